@@ -1,0 +1,81 @@
+#include "engine/core/assets.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+namespace engine {
+
+namespace {
+std::filesystem::path& Root() {
+  static std::filesystem::path root = [] {
+    if (const char* env = std::getenv("LS_CONTENT_DIR"); env && *env) return std::filesystem::path(env);
+    return std::filesystem::path(LS_SOURCE_DIR) / "content";
+  }();
+  return root;
+}
+std::unordered_map<std::string, json>& JsonCache() {
+  static std::unordered_map<std::string, json> c;
+  return c;
+}
+}  // namespace
+
+std::filesystem::path Assets::ContentRoot() { return Root(); }
+void Assets::SetContentRoot(std::filesystem::path p) { Root() = std::move(p); }
+
+std::string Assets::Normalise(const std::string& ref) {
+  std::string r = ref.rfind("asset:", 0) == 0 ? ref.substr(6) : ref;
+  while (!r.empty() && r[0] == '/') r.erase(0, 1);
+  return "asset:" + std::filesystem::path(r).lexically_normal().generic_string();
+}
+
+std::filesystem::path Assets::Resolve(const std::string& ref) {
+  std::string rel = Normalise(ref).substr(6);
+  std::filesystem::path p = std::filesystem::path(rel).lexically_normal();
+  if (p.empty() || p.is_absolute() || *p.begin() == "..")
+    throw ContentError("asset reference \"" + ref + "\" leaves the content folder");
+  return Root() / p;
+}
+
+std::string Assets::RefOf(const void* p) {
+  auto it = refs().find(p);
+  return it == refs().end() ? std::string() : it->second;
+}
+
+const json& Assets::Json(const std::string& ref) {
+  std::string key = Normalise(ref);
+  auto& cache = JsonCache();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::filesystem::path file = Resolve(key);
+  std::ifstream in(file);
+  if (!in) throw ContentError(file.string() + ": cannot read the content file");
+  try {
+    return cache[key] = json::parse(in);
+  } catch (const json::exception& e) {
+    throw ContentError(file.string() + ": " + e.what());
+  }
+}
+
+void Assets::ClearCache() {
+  cache().clear();
+  keep().clear();
+  refs().clear();
+  JsonCache().clear();
+}
+
+std::unordered_map<Assets::Key, std::weak_ptr<void>, Assets::KeyHash>& Assets::cache() {
+  static std::unordered_map<Key, std::weak_ptr<void>, KeyHash> c;
+  return c;
+}
+std::vector<std::shared_ptr<void>>& Assets::keep() {
+  static std::vector<std::shared_ptr<void>> k;
+  return k;
+}
+std::unordered_map<const void*, std::string>& Assets::refs() {
+  static std::unordered_map<const void*, std::string> r;
+  return r;
+}
+
+std::string AssetRefOf(const void* p) { return Assets::RefOf(p); }
+
+}  // namespace engine

@@ -1,0 +1,371 @@
+#include "engine/core/scene.h"
+
+#include <fstream>
+
+#include "engine/core/log.h"
+
+namespace engine {
+
+namespace {
+const std::string kEmpty;
+
+std::string JoinPointer(const std::vector<std::string>& p) {
+  std::string s;
+  for (auto& x : p) s += "/" + x;
+  return s.empty() ? "/" : s;
+}
+
+void ReadTransform(LoadContext& ctx, Transform& t, const json& j) {
+  if (!j.is_object()) ctx.fail("expected a transform object");
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    ctx.pointer.push_back(it.key());
+    try {
+      if (it.key() == "position") codecOf<Vector3>().fromJson(&t.localPosition, it.value(), &ctx);
+      else if (it.key() == "rotation") codecOf<Quaternion>().fromJson(&t.localRotation, it.value(), &ctx);
+      else if (it.key() == "scale") codecOf<Vector3>().fromJson(&t.localScale, it.value(), &ctx);
+      else ctx.fail("unknown transform key \"" + it.key() + "\" (position, rotation, scale)");
+    } catch (const ContentError& e) {
+      std::string m = e.what();
+      if (m.rfind(ctx.file, 0) == 0) throw;
+      ctx.fail(m.substr(m.find(':') == 0 ? 2 : 0));
+    }
+    ctx.pointer.pop_back();
+  }
+}
+
+void ReadFields(LoadContext& ctx, Component* c, const json& fields) {
+  const TypeInfoBase* t = c->type();
+  if (!fields.is_object()) ctx.fail("expected \"fields\" to be an object");
+  for (auto it = fields.begin(); it != fields.end(); ++it) {
+    ctx.pointer.push_back(it.key());
+    const FieldInfo* f = t->findField(it.key());
+    if (!f) ctx.fail("unknown field \"" + it.key() + "\" of " + t->name);
+    try {
+      f->at(c->self()).write(it.value(), &ctx);
+    } catch (const ContentError& e) {
+      std::string m = e.what();
+      if (m.rfind(ctx.file, 0) == 0) throw;  // already placed
+      // Codec errors start with ": ..." or "/sub: ...".
+      if (!m.empty() && m[0] == '/') {
+        size_t colon = m.find(": ");
+        ctx.pointer.push_back(m.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
+        ctx.fail(colon == std::string::npos ? m : m.substr(colon + 2));
+      }
+      ctx.fail(m.rfind(": ", 0) == 0 ? m.substr(2) : m);
+    }
+    ctx.pointer.pop_back();
+  }
+}
+
+// Merges a prefab instance's overrides into the prefab's object description.
+json MergeInstance(const json& prefab, const json& inst) {
+  json out = prefab;
+  for (auto it = inst.begin(); it != inst.end(); ++it) {
+    const std::string& k = it.key();
+    if (k == "prefab") continue;
+    if (k == "components") {
+      if (!it.value().is_array()) continue;
+      json& comps = out["components"];
+      if (!comps.is_array()) comps = json::array();
+      for (const json& c : it.value()) {
+        bool merged = false;
+        for (json& pc : comps) {
+          if (pc.value("type", "") == c.value("type", "-")) {
+            if (c.contains("fields")) {
+              if (!pc.contains("fields")) pc["fields"] = json::object();
+              for (auto f = c["fields"].begin(); f != c["fields"].end(); ++f) pc["fields"][f.key()] = f.value();
+            }
+            if (c.contains("enabled")) pc["enabled"] = c["enabled"];
+            merged = true;
+            break;
+          }
+        }
+        if (!merged) comps.push_back(c);
+      }
+    } else if (k == "children") {
+      json& kids = out["children"];
+      if (!kids.is_array()) kids = json::array();
+      for (const json& c : it.value()) kids.push_back(c);
+    } else if (k == "transform") {
+      if (!out.contains("transform")) out["transform"] = json::object();
+      for (auto f = it.value().begin(); f != it.value().end(); ++f) out["transform"][f.key()] = f.value();
+    } else {
+      out[k] = it.value();
+    }
+  }
+  return out;
+}
+}  // namespace
+
+const std::string& Prefab::name() const {
+  if (data.is_object() && data.contains("name") && data["name"].is_string()) return data["name"].get_ref<const std::string&>();
+  return kEmpty;
+}
+
+std::shared_ptr<Prefab> AssetLoader<Prefab>::Load(const std::filesystem::path& file, const std::string& ref) {
+  auto p = std::make_shared<Prefab>();
+  p->ref = ref;
+  p->data = Assets::Json(ref);
+  if (!p->data.is_object()) throw ContentError(file.string() + ": a prefab file holds one object");
+  return p;
+}
+
+std::string LoadContext::where() const { return file + ": " + JoinPointer(pointer); }
+
+void LoadContext::fail(const std::string& what) const { throw ContentError(where() + ": " + what); }
+
+void LoadContext::resolveAll() {
+  for (size_t i = 0; i < pending.size(); ++i) {
+    Pending& p = pending[i];
+    std::string path = p.path;
+    std::string typeName;
+    if (size_t hash = path.find('#'); hash != std::string::npos) {
+      typeName = path.substr(hash + 1);
+      path = path.substr(0, hash);
+    }
+    GameObject* go = FindByPath(*world, path, p.root);
+    if (!go) throw ContentError(p.where + ": no object at \"" + p.path + "\"");
+    try {
+      p.assign(go, typeName);
+    } catch (const ContentError& e) {
+      throw ContentError(p.where + ": \"" + p.path + "\"" + e.what());
+    }
+  }
+  pending.clear();
+}
+
+GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) {
+  if (!objIn.is_object()) ctx.fail("expected an object description");
+  json merged;
+  const json* obj = &objIn;
+  std::string savedFile;
+  if (objIn.contains("prefab")) {
+    if (!objIn["prefab"].is_string()) ctx.fail("\"prefab\" must be a file path");
+    std::shared_ptr<Prefab> pf;
+    try {
+      pf = Assets::Get<Prefab>(objIn["prefab"].get<std::string>());
+    } catch (const ContentError& e) {
+      ctx.fail(std::string("prefab: ") + e.what());
+    }
+    merged = MergeInstance(pf->data, objIn);
+    obj = &merged;
+  }
+  std::string name = obj->value("name", std::string("GameObject"));
+  GameObject* go = ctx.world->CreateGameObject(name, parent);
+  go->building_ = true;
+  bool isRoot = ctx.root == nullptr;
+  if (isRoot) ctx.root = go;
+  for (auto it = obj->begin(); it != obj->end(); ++it) {
+    const std::string& k = it.key();
+    const json& v = it.value();
+    ctx.pointer.push_back(k);
+    if (k == "name" || k == "prefab") {
+    } else if (k == "tag") {
+      if (!v.is_string()) ctx.fail("expected a string");
+      go->tag = v.get<std::string>();
+    } else if (k == "layer") {
+      if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) ctx.fail("expected a layer 0-31");
+      go->layer = v.get<int>();
+    } else if (k == "active") {
+      if (!v.is_boolean()) ctx.fail("expected true or false");
+      go->activeSelf_ = v.get<bool>();
+    } else if (k == "static") {
+      if (!v.is_boolean()) ctx.fail("expected true or false");
+      go->isStatic = v.get<bool>();
+    } else if (k == "transform") {
+      ReadTransform(ctx, go->transform(), v);
+    } else if (k == "components") {
+      if (!v.is_array()) ctx.fail("expected an array of components");
+      for (size_t i = 0; i < v.size(); ++i) {
+        ctx.pointer.push_back(std::to_string(i));
+        const json& c = v[i];
+        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.fail("expected {\"type\": ..., \"fields\": {...}}");
+        std::string type = c["type"].get<std::string>();
+        Component* comp = nullptr;
+        if (type == "Transform") comp = &go->transform();
+        else comp = go->AddComponent(type);
+        if (!comp) ctx.fail("unknown component type \"" + type + "\"");
+        if (c.contains("enabled")) {
+          if (!c["enabled"].is_boolean()) ctx.fail("\"enabled\" must be true or false");
+          comp->enabled_ = c["enabled"].get<bool>();
+        }
+        if (c.contains("fields")) {
+          ctx.pointer.push_back("fields");
+          ReadFields(ctx, comp, c["fields"]);
+          ctx.pointer.pop_back();
+        }
+        for (auto f = c.begin(); f != c.end(); ++f)
+          if (f.key() != "type" && f.key() != "fields" && f.key() != "enabled")
+            ctx.fail("unknown component key \"" + f.key() + "\"");
+        ctx.pointer.pop_back();
+      }
+    } else if (k == "children") {
+      if (!v.is_array()) ctx.fail("expected an array of objects");
+      for (size_t i = 0; i < v.size(); ++i) {
+        ctx.pointer.push_back(std::to_string(i));
+        BuildObject(ctx, v[i], &go->transform());
+        ctx.pointer.pop_back();
+      }
+    } else {
+      ctx.fail("unknown object key \"" + k + "\"");
+    }
+    ctx.pointer.pop_back();
+  }
+  if (isRoot) ctx.root = nullptr;
+  (void)savedFile;
+  return go;
+}
+
+GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, Transform* parent) {
+  LoadContext ctx;
+  ctx.world = &w;
+  ctx.file = file;
+  GameObject* go = nullptr;
+  try {
+    go = BuildObject(ctx, obj, parent);
+    ctx.resolveAll();
+  } catch (...) {
+    if (go) w.DestroyImmediate(go);
+    throw;
+  }
+  // Building ran with hooks held back; the parent's state decides what wakes.
+  w.wake(go);
+  return go;
+}
+
+GameObject* FindByPath(World& w, std::string_view path, GameObject* root) {
+  if (path == "." && root) return root;
+  if (path.rfind("./", 0) == 0) {
+    if (!root) return nullptr;
+    Transform* t = root->transform().Find(path.substr(2));
+    return t ? &t->gameObject() : nullptr;
+  }
+  if (path.empty() || path[0] != '/') return nullptr;
+  std::string_view p = path.substr(1);
+  size_t slash = p.find('/');
+  std::string_view rootName = p.substr(0, slash);
+  for (GameObject* r : w.roots()) {
+    if (r->name != rootName || r->destroyed()) continue;
+    if (slash == std::string_view::npos) return r;
+    if (Transform* t = r->transform().Find(p.substr(slash + 1))) return &t->gameObject();
+  }
+  return nullptr;
+}
+
+void ResolvePath(LoadContext* ctx, const std::string& path,
+                 std::function<void(GameObject*, std::string_view)> assign) {
+  if (ctx) {
+    ctx->pending.push_back({path, ctx->where(), ctx->root, std::move(assign)});
+    return;
+  }
+  std::string p = path, typeName;
+  if (size_t hash = p.find('#'); hash != std::string::npos) {
+    typeName = p.substr(hash + 1);
+    p = p.substr(0, hash);
+  }
+  GameObject* go = FindByPath(World::current(), p, nullptr);
+  if (!go) throw ContentError(": no object at \"" + path + "\"");
+  assign(go, typeName);
+}
+
+std::string PathOf(const Object* o) {
+  if (!o) return "null";
+  const GameObject* go = dynamic_cast<const GameObject*>(o);
+  const Component* c = nullptr;
+  if (!go) {
+    c = dynamic_cast<const Component*>(o);
+    if (!c) return "null";
+    go = &c->gameObject();
+  }
+  std::string path;
+  for (const Transform* t = &go->transform(); t; t = t->parent()) path = "/" + t->gameObject().name + path;
+  if (c && !dynamic_cast<const Transform*>(c) && c->type()) path += "#" + c->type()->name;
+  return path;
+}
+
+json Serialise(const GameObject& go) {
+  json j;
+  j["name"] = go.name;
+  j["tag"] = go.tag;
+  j["layer"] = go.layer;
+  j["active"] = go.activeSelf();
+  if (go.isStatic) j["static"] = true;
+  j["transform"] = {{"position", codecOf<Vector3>().toJson(&go.transform().localPosition)},
+                    {"rotation", json::array({go.transform().localRotation.x, go.transform().localRotation.y,
+                                              go.transform().localRotation.z, go.transform().localRotation.w})},
+                    {"scale", codecOf<Vector3>().toJson(&go.transform().localScale)}};
+  json comps = json::array();
+  for (auto& c : go.components()) {
+    if (c->destroyed() || dynamic_cast<Transform*>(c.get()) || !c->type()) continue;
+    json cj;
+    cj["type"] = c->type()->name;
+    if (!c->enabled()) cj["enabled"] = false;
+    json fields = json::object();
+    for (auto& f : c->type()->fields) {
+      if (f.isStatic || f.name == "enabled") continue;
+      Cursor cur = f.at(c->self());
+      if (cur.get) continue;  // properties are derived
+      fields[f.name] = cur.read();
+    }
+    cj["fields"] = fields;
+    comps.push_back(cj);
+  }
+  j["components"] = comps;
+  json kids = json::array();
+  for (Transform* t : go.transform().children())
+    if (!t->gameObject().destroyed()) kids.push_back(Serialise(t->gameObject()));
+  j["children"] = kids;
+  return j;
+}
+
+namespace {
+// References into the copied tree point at the copy: rewrite "/Root/..." paths below the original.
+void Relativise(json& j, const std::string& rootPath) {
+  if (j.is_string()) {
+    const std::string& s = j.get_ref<const std::string&>();
+    if (s == rootPath || s.rfind(rootPath + "#", 0) == 0) j = "." + s.substr(rootPath.size());
+    else if (s.rfind(rootPath + "/", 0) == 0) j = "." + s.substr(rootPath.size());
+  } else if (j.is_array() || j.is_object()) {
+    for (auto& x : j) Relativise(x, rootPath);
+  }
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject& original, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+  json j = Serialise(original);
+  std::string root = PathOf(&original);
+  if (j.contains("components")) Relativise(j["components"], root);
+  if (j.contains("children")) Relativise(j["children"], root);
+  j["active"] = original.activeSelf();
+  GameObject* go = InstantiateJson(World::current(), j, "copy of " + root, parent);
+  go->transform().setPosition(position);
+  go->transform().setRotation(rotation);
+  return go;
+}
+
+GameObject* Instantiate(const GameObject& original, Transform* parent) {
+  return Instantiate(original, original.transform().position(), original.transform().rotation(), parent);
+}
+
+GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
+  return InstantiateJson(World::current(), prefab.data, prefab.ref, parent);
+}
+
+GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation, Transform* parent) {
+  GameObject* go = Instantiate(prefab, parent);
+  go->transform().setPosition(position);
+  go->transform().setRotation(rotation);
+  return go;
+}
+
+GameObject* Instantiate(const std::shared_ptr<Prefab>& prefab, const Vector3& position, const Quaternion& rotation,
+                        Transform* parent) {
+  if (!prefab) {
+    CoreLogError("Instantiate: the prefab is missing");
+    return nullptr;
+  }
+  return Instantiate(*prefab, position, rotation, parent);
+}
+
+}  // namespace engine

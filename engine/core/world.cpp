@@ -1,0 +1,616 @@
+#include "engine/core/world.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+
+namespace engine {
+
+namespace {
+World* g_current = nullptr;
+
+template <class F>
+void Guarded(Component* c, const char* hook, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    std::string type = c->type() ? c->type()->name : "component";
+    CoreLogError(type + "." + hook + " on " + c->gameObject().name + ": " + e.what());
+  }
+}
+
+void ForEachInTree(GameObject* go, const std::function<void(GameObject*)>& f) {
+  f(go);
+  auto kids = go->transform().children();
+  for (Transform* c : kids) ForEachInTree(&c->gameObject(), f);
+}
+}  // namespace
+
+World::World() : previous_(g_current) {
+  g_current = this;
+  Time::deltaTime = Time::unscaledDeltaTime = 0;
+  Time::time = Time::unscaledTime = Time::timeSinceLevelLoad = Time::realtimeSinceStartup = 0;
+  Time::timeScale = 1;
+  Time::frameCount = 0;
+  Time::inFixedStep = false;
+}
+
+World::~World() {
+  // Objects go first: their OnDisable/OnDestroy may still talk to services.
+  for (GameObject* r : std::vector<GameObject*>(roots_)) destroyObjectTree(r);
+  for (auto& e : routines_)
+    for (auto h : e.stack) h.destroy();
+  for (auto& e : newRoutines_)
+    for (auto h : e.stack) h.destroy();
+  routines_.clear();
+  newRoutines_.clear();
+  compact();
+  graveyard_.clear();
+  objects_.clear();
+  serviceOrder_.clear();
+  services_.clear();
+  g_current = previous_;
+}
+
+World& World::current() {
+  if (!g_current) throw std::logic_error("no engine world exists");
+  return *g_current;
+}
+World* World::currentOrNull() { return g_current; }
+
+// ---- objects ----
+
+GameObject* World::CreateGameObject(std::string name, Transform* parent) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
+  GameObject* raw = go.get();
+  raw->id_ = nextId_++;
+  objects_.push_back(std::move(go));
+  auto t = std::make_unique<Transform>();
+  raw->transform_ = t.get();
+  raw->attach(std::move(t), &typeInfo<Transform>());
+  if (parent) {
+    raw->transform_->parent_ = parent;
+    parent->children_.push_back(raw->transform_);
+  } else {
+    roots_.push_back(raw);
+  }
+  return raw;
+}
+
+void World::registerComponent(Component* c) {
+  c->id_ = nextId_++;
+  components_.push_back(c);
+  GameObject& go = c->gameObject();
+  if (go.building_) return;
+  if (go.activeInHierarchy()) {
+    c->awoken_ = true;
+    Guarded(c, "Awake", [&] { c->Awake(); });
+    if (c->enabled_ && !c->destroyed_ && go.activeInHierarchy()) callEnable(c);
+  }
+}
+
+void World::wake(GameObject* root) {
+  std::vector<GameObject*> all;
+  ForEachInTree(root, [&](GameObject* g) {
+    g->building_ = false;
+    all.push_back(g);
+  });
+  for (GameObject* g : all) {
+    if (g->destroyed_ || !g->activeInHierarchy()) continue;
+    size_t n = g->components_.size();
+    for (size_t i = 0; i < n && i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->destroyed_ || c->awoken_) continue;
+      c->awoken_ = true;
+      Guarded(c, "Awake", [&] { c->Awake(); });
+      if (c->enabled_ && !c->destroyed_ && g->activeInHierarchy()) callEnable(c);
+    }
+  }
+}
+
+void World::callEnable(Component* c) {
+  if (c->onEnableCalled_) return;
+  c->onEnableCalled_ = true;
+  Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+  if (!c->started_) pendingStart_.push_back(c);
+}
+
+void World::callDisable(Component* c) {
+  if (!c->onEnableCalled_) return;
+  c->onEnableCalled_ = false;
+  Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+}
+
+void World::activationChanged(GameObject* go, bool nowActive) {
+  // Visit the subtree that follows this object's state (children switched off stay off).
+  std::vector<GameObject*> affected;
+  std::function<void(GameObject*)> walk = [&](GameObject* g) {
+    affected.push_back(g);
+    for (Transform* c : g->transform_->children_)
+      if (c->gameObject().activeSelf_) walk(&c->gameObject());
+  };
+  walk(go);
+  for (GameObject* g : affected) {
+    size_t n = g->components_.size();
+    for (size_t i = 0; i < n && i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      if (c->destroyed_) continue;
+      if (nowActive) {
+        if (!g->activeInHierarchy()) break;
+        if (!c->awoken_) {
+          c->awoken_ = true;
+          Guarded(c, "Awake", [&] { c->Awake(); });
+        }
+        if (c->enabled_ && !c->destroyed_) callEnable(c);
+      } else {
+        callDisable(c);
+        if (auto* b = dynamic_cast<Behaviour*>(c)) stopRoutines(b);
+      }
+    }
+  }
+}
+
+void World::componentEnabledChanged(Component* c) {
+  if (!c->gameObject().activeInHierarchy() || !c->awoken_) return;
+  if (c->enabled_) callEnable(c);
+  else callDisable(c);
+}
+
+void World::reparented(Transform* t, Transform* oldParent) {
+  GameObject* go = &t->gameObject();
+  if (!oldParent && t->parent_) std::erase(roots_, go);
+  if (oldParent && !t->parent_) roots_.push_back(go);
+}
+
+void World::DontDestroyOnLoad(GameObject* go) {
+  if (go) go->transform().root()->gameObject().dontDestroy_ = true;
+}
+
+std::vector<GameObject*> World::allObjects() const {
+  std::vector<GameObject*> out;
+  out.reserve(objects_.size());
+  for (auto& o : objects_)
+    if (o && !o->destroyed_) out.push_back(o.get());
+  return out;
+}
+
+Component* World::FindObjectOfType(const TypeInfoBase& type, bool includeInactive) const {
+  if (!type.isInstance) return nullptr;
+  for (Component* c : components_) {
+    if (!c || c->destroyed_ || !type.isInstance(c)) continue;
+    if (includeInactive || c->gameObject().activeInHierarchy()) return c;
+  }
+  return nullptr;
+}
+
+void World::Destroy(Object* o, float delay) {
+  if (!o || o->destroyed_) return;
+  destroys_.push_back({Ref<Object>(o), Time::time + std::max(0.f, delay)});
+}
+
+void World::DestroyImmediate(Object* o) {
+  if (o && !o->destroyed_) destroyNow(o);
+}
+
+void World::destroyNow(Object* o) {
+  if (auto* go = dynamic_cast<GameObject*>(o)) destroyObjectTree(go);
+  else if (auto* c = dynamic_cast<Component*>(o)) {
+    if (dynamic_cast<Transform*>(c)) destroyObjectTree(&c->gameObject());  // a transform takes its object along
+    else destroyComponentNow(c);
+  }
+}
+
+void World::destroyComponentNow(Component* c) {
+  if (c->destroyed_) return;
+  callDisable(c);
+  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+    stopRoutines(b);
+    cancelInvoke(b, "");
+  }
+  if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+  c->kill();
+  GameObject& go = c->gameObject();
+  auto it = std::find_if(go.components_.begin(), go.components_.end(), [&](auto& p) { return p.get() == c; });
+  if (it != go.components_.end()) {
+    graveyard_.push_back(std::move(*it));
+    go.components_.erase(it);
+  }
+  needsCompact_ = true;
+}
+
+void World::destroyObjectTree(GameObject* go) {
+  if (go->destroyed_) return;
+  // Disable everything first, then OnDestroy, children before the parent goes.
+  std::vector<GameObject*> all;
+  ForEachInTree(go, [&](GameObject* g) { all.push_back(g); });
+  for (GameObject* g : all)
+    for (auto& c : g->components_) {
+      callDisable(c.get());
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
+        stopRoutines(b);
+        cancelInvoke(b, "");
+      }
+    }
+  for (auto it = all.rbegin(); it != all.rend(); ++it)
+    for (auto& c : (*it)->components_)
+      if (c->awoken_ && !c->destroyed_) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
+  Transform* parent = go->transform_->parent_;
+  if (parent) std::erase(parent->children_, go->transform_);
+  else std::erase(roots_, go);
+  go->transform_->parent_ = nullptr;
+  for (GameObject* g : all) {
+    for (auto& c : g->components_) c->kill();
+    g->kill();
+  }
+  for (auto& o : objects_)
+    if (o && o->destroyed_) graveyard_.push_back(std::move(o));
+  needsCompact_ = true;
+}
+
+void World::compact() {
+  if (!needsCompact_) return;
+  needsCompact_ = false;
+  std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
+  std::erase_if(objects_, [](auto& o) { return !o; });
+}
+
+void World::flushDestroys() {
+  // A destroy may queue further ones (OnDestroy calling Destroy): loop until quiet.
+  for (int guard = 0; guard < 8; ++guard) {
+    std::vector<PendingDestroy> due;
+    std::vector<PendingDestroy> keep;
+    for (auto& d : destroys_) {
+      if (!d.target) continue;
+      (d.due <= Time::time + 1e-9 ? due : keep).push_back(d);
+    }
+    destroys_ = std::move(keep);
+    if (due.empty()) break;
+    for (auto& d : due)
+      if (Object* o = d.target.get()) destroyNow(o);
+  }
+  compact();
+}
+
+// ---- frame ----
+
+void World::runStarts() {
+  for (int guard = 0; guard < 4 && !pendingStart_.empty(); ++guard) {
+    std::vector<Component*> list;
+    list.swap(pendingStart_);
+    for (Component* c : list) {
+      if (c->destroyed_ || c->started_ || !c->isActiveAndEnabled()) continue;
+      c->started_ = true;
+      Guarded(c, "Start", [&] { c->Start(); });
+    }
+  }
+}
+
+void World::Step(float dt) {
+  World* prev = g_current;
+  g_current = this;
+  ++Time::frameCount;
+  Time::unscaledDeltaTime = dt;
+  float capped = std::min(dt, Time::maximumDeltaTime);
+  Time::deltaTime = capped * Time::timeScale;
+  Time::time += Time::deltaTime;
+  Time::unscaledTime += dt;
+  Time::realtimeSinceStartup += dt;
+  Time::timeSinceLevelLoad += Time::deltaTime;
+
+  for (Service* s : serviceOrder_) s->frameStart(dt);
+  runStarts();
+
+  // Fixed steps on scaled time: none at all while the time scale is 0.
+  fixedAccumulator_ += double(capped) * Time::timeScale;
+  int steps = 0;
+  while (fixedAccumulator_ + 1e-9 >= Time::fixedDeltaTime && steps < 8) {
+    fixedAccumulator_ -= Time::fixedDeltaTime;
+    ++steps;
+    float saved = Time::deltaTime;
+    Time::deltaTime = Time::fixedDeltaTime;
+    Time::inFixedStep = true;
+    for (size_t i = 0, n = components_.size(); i < n; ++i) {
+      Component* c = components_[i];
+      if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
+    }
+    for (Service* s : serviceOrder_) s->fixedStep(Time::fixedDeltaTime);
+    resumeRoutines(true);
+    Time::inFixedStep = false;
+    Time::deltaTime = saved;
+  }
+  if (steps == 8) fixedAccumulator_ = 0;  // do not spiral after a long stall
+
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "Update", [&] { c->Update(); });
+  }
+  runInvokes();
+  resumeRoutines(false);
+  for (size_t i = 0, n = components_.size(); i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+  }
+  for (Service* s : serviceOrder_) s->lateFrame(Time::deltaTime);
+  for (Service* s : serviceOrder_) s->render();
+
+  flushDestroys();
+  if (pendingScene_ >= 0) {
+    int idx = pendingScene_;
+    pendingScene_ = -1;
+    LoadSceneNow(idx);
+  }
+  graveyard_.clear();
+  g_current = prev ? prev : this;
+}
+
+void World::Frames(int n, float dt) {
+  for (int i = 0; i < n; ++i) Step(dt);
+}
+
+void World::Advance(double seconds, float dt) {
+  double end = Time::realtimeSinceStartup + seconds - 1e-9;
+  while (Time::realtimeSinceStartup < end) Step(dt);
+}
+
+// ---- routines ----
+
+Coroutine World::startRoutine(Behaviour* owner, Routine r) {
+  if (!r) return {};
+  if (!owner || owner->destroyed_ || !owner->gameObject().activeInHierarchy()) {
+    CoreLogError("Coroutine couldn't be started because the game object '" +
+                 (owner ? owner->gameObject().name : std::string("?")) + "' is inactive!");
+    return {};
+  }
+  RoutineEntry e{nextRoutine_++, Ref<Behaviour>(owner), owner, {r.release()}};
+  Coroutine handle{e.id};
+  bool alive = advanceRoutine(e);
+  if (alive) (resuming_ ? newRoutines_ : routines_).push_back(std::move(e));
+  return handle;
+}
+
+bool World::advanceRoutine(RoutineEntry& e) {
+  while (!e.stack.empty()) {
+    if (e.dead || !e.owner) return false;
+    Routine::Handle top = e.stack.back();
+    top.resume();
+    if (top.done()) {
+      if (auto err = top.promise().error) {
+        try {
+          std::rethrow_exception(err);
+        } catch (const std::exception& ex) {
+          CoreLogError("routine on " + (e.owner ? e.owner->gameObject().name : std::string("?")) + ": " + ex.what());
+        } catch (...) {
+        }
+        for (auto h : e.stack) h.destroy();
+        e.stack.clear();
+        return false;
+      }
+      top.destroy();
+      e.stack.pop_back();
+      if (e.stack.empty()) return false;
+      // The parent continues in the same frame.
+      e.stack.back().promise().wait = Wait{};
+      continue;
+    }
+    Wait& w = top.promise().wait;
+    if (w.kind == Wait::Kind::Child) {
+      auto child = Routine::Handle::from_address(w.child.address());
+      w = Wait{Wait::Kind::Child};
+      e.stack.push_back(child);
+      continue;  // a nested routine starts at once
+    }
+    return true;
+  }
+  return false;
+}
+
+void World::resumeRoutines(bool fixedPhase) {
+  resuming_ = true;
+  for (size_t i = 0; i < routines_.size(); ++i) {
+    RoutineEntry& e = routines_[i];
+    if (e.dead) continue;
+    if (!e.owner || !e.owner->gameObject().activeInHierarchy()) {
+      e.dead = true;
+      continue;
+    }
+    Wait& w = e.stack.back().promise().wait;
+    bool ready = false;
+    switch (w.kind) {
+      case Wait::Kind::None: ready = !fixedPhase; break;
+      case Wait::Kind::Frame: ready = !fixedPhase && Time::frameCount > w.frame; break;
+      case Wait::Kind::GameTime: ready = !fixedPhase && Time::time + 1e-9 >= w.until; break;
+      case Wait::Kind::RealTime: ready = !fixedPhase && Time::realtimeSinceStartup + 1e-9 >= w.until; break;
+      case Wait::Kind::Fixed: ready = fixedPhase; break;
+      case Wait::Kind::Until: ready = !fixedPhase && w.pred && w.pred(); break;
+      case Wait::Kind::While: ready = !fixedPhase && (!w.pred || !w.pred()); break;
+      case Wait::Kind::Child: ready = false; break;
+    }
+    if (!ready) continue;
+    RoutineEntry moved = std::move(e);
+    bool alive = advanceRoutine(moved);
+    routines_[i] = std::move(moved);
+    if (!alive) routines_[i].dead = true;
+  }
+  resuming_ = false;
+  for (auto& e : routines_)
+    if (e.dead) {
+      for (auto h : e.stack) h.destroy();
+      e.stack.clear();
+    }
+  std::erase_if(routines_, [](const RoutineEntry& e) { return e.dead; });
+  for (auto& e : newRoutines_) routines_.push_back(std::move(e));
+  newRoutines_.clear();
+}
+
+void World::stopRoutine(Coroutine c) {
+  for (auto* list : {&routines_, &newRoutines_})
+    for (auto& e : *list)
+      if (e.id == c.id) e.dead = true;
+}
+
+void World::stopRoutines(Behaviour* owner) {
+  for (auto* list : {&routines_, &newRoutines_})
+    for (auto& e : *list)
+      if (e.ownerRaw == owner) e.dead = true;
+}
+
+// ---- delayed calls ----
+
+void World::invoke(Behaviour* owner, std::string_view method, float delay, float rate) {
+  invokes_.push_back({Ref<Behaviour>(owner), owner, std::string(method), Time::time + std::max(0.f, delay), rate});
+}
+
+void World::cancelInvoke(Behaviour* owner, std::string_view method) {
+  for (auto& e : invokes_)
+    if (e.ownerRaw == owner && (method.empty() || e.method == method)) e.dead = true;
+}
+
+bool World::isInvoking(const Behaviour* owner, std::string_view method) const {
+  for (auto& e : invokes_)
+    if (!e.dead && e.ownerRaw == owner && e.owner && (method.empty() || e.method == method)) return true;
+  return false;
+}
+
+void World::runInvokes() {
+  size_t n = invokes_.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (invokes_[i].dead) continue;
+    if (!invokes_[i].owner) {
+      invokes_[i].dead = true;
+      continue;
+    }
+    if (Time::time + 1e-9 < invokes_[i].due) continue;
+    Behaviour* b = invokes_[i].owner.get();
+    std::string method = invokes_[i].method;
+    if (invokes_[i].rate >= 0) invokes_[i].due += std::max(invokes_[i].rate, 1e-4f);
+    else invokes_[i].dead = true;
+    const MethodInfo* m = b->type() ? b->type()->findMethod(method) : nullptr;
+    if (!m) {
+      CoreLogError("Trying to Invoke method: " + (b->type() ? b->type()->name : std::string("?")) + "." + method +
+                   " couldn't be called.");
+      continue;
+    }
+    Guarded(b, method.c_str(), [&] { m->invoke(b->self(), nullptr); });
+  }
+  std::erase_if(invokes_, [](const InvokeEntry& e) { return e.dead; });
+}
+
+// ---- scenes ----
+
+void World::LoadBuildTable(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw ContentError(file.string() + ": cannot read the build table");
+  json j;
+  try {
+    j = json::parse(in);
+  } catch (const std::exception& e) {
+    throw ContentError(file.string() + ": " + e.what());
+  }
+  if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    throw ContentError(file.string() + ": expected {\"scenes\": [...]}");
+  std::vector<SceneInfo> table;
+  for (size_t i = 0; i < j["scenes"].size(); ++i) {
+    const json& s = j["scenes"][i];
+    SceneInfo info;
+    info.buildIndex = int(i);
+    if (s.is_string()) {
+      info.path = s.get<std::string>();
+    } else if (s.is_object() && s.contains("path") && s["path"].is_string()) {
+      info.path = s["path"].get<std::string>();
+      if (s.contains("name")) info.name = s["name"].get<std::string>();
+    } else {
+      throw ContentError(file.string() + ": /scenes/" + std::to_string(i) + ": expected a scene file path");
+    }
+    if (info.name.empty()) info.name = std::filesystem::path(info.path).stem().string();
+    table.push_back(info);
+  }
+  buildTable_ = std::move(table);
+}
+
+void World::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= int(buildTable_.size())) {
+    CoreLogError("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: not in the build table");
+    return;
+  }
+  pendingScene_ = buildIndex;
+}
+
+void World::LoadScene(const std::string& name) {
+  for (auto& s : buildTable_)
+    if (s.name == name) {
+      pendingScene_ = s.buildIndex;
+      return;
+    }
+  CoreLogError("Scene '" + name + "' couldn't be loaded because it is not in the build table");
+}
+
+void World::unloadScene() {
+  for (Service* s : serviceOrder_) s->sceneUnloading();
+  for (GameObject* r : std::vector<GameObject*>(roots_))
+    if (!r->dontDestroy_) destroyObjectTree(r);
+  // Destroys queued for the old scene's objects are void now.
+  std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
+  compact();
+}
+
+void World::LoadSceneNow(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= int(buildTable_.size()))
+    throw ContentError("scene build index " + std::to_string(buildIndex) + " is not in the build table");
+  const SceneInfo& info = buildTable_[size_t(buildIndex)];
+  std::filesystem::path file = info.path;
+  LoadSceneFile(file.is_absolute() ? file : Assets::Resolve(info.path), buildIndex);
+  active_.name = info.name;
+}
+
+void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
+  // Parse before anything is torn down: a broken file leaves the current scene as it was.
+  std::ifstream in(file);
+  if (!in) throw ContentError(file.string() + ": cannot read the scene file");
+  json j;
+  try {
+    j = json::parse(in);
+  } catch (const std::exception& e) {
+    throw ContentError(file.string() + ": " + e.what());
+  }
+  if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
+    throw ContentError(file.string() + ": expected {\"name\": ..., \"objects\": [...]}");
+  World* prev = g_current;
+  g_current = this;
+  unloadScene();
+  LoadContext ctx;
+  ctx.world = this;
+  ctx.file = file.string();
+  std::vector<GameObject*> built;
+  try {
+    for (size_t i = 0; i < j["objects"].size(); ++i) {
+      ctx.pointer = {"objects", std::to_string(i)};
+      ctx.root = nullptr;
+      built.push_back(BuildObject(ctx, j["objects"][i], nullptr));
+    }
+    ctx.resolveAll();
+  } catch (...) {
+    for (GameObject* g : built) destroyObjectTree(g);
+    compact();
+    g_current = prev;
+    throw;
+  }
+  active_.buildIndex = buildIndex;
+  active_.path = file.string();
+  active_.name = j.value("name", file.stem().string());
+  Time::timeSinceLevelLoad = 0;
+  for (GameObject* g : built) wake(g);
+  for (Service* s : serviceOrder_) s->sceneLoaded();
+  g_current = prev ? prev : this;
+}
+
+void World::sortServices() {
+  serviceOrder_.clear();
+  for (auto& [k, s] : services_) serviceOrder_.push_back(s.get());
+  std::stable_sort(serviceOrder_.begin(), serviceOrder_.end(),
+                   [](Service* a, Service* b) { return a->order() < b->order(); });
+}
+
+}  // namespace engine
