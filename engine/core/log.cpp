@@ -1,8 +1,8 @@
 #include "engine/core/log.h"
 
-#include <spdlog/spdlog.h>
+#include "engine/util/debug.h"
 
 namespace engine {
-void CoreLogError(const std::string& msg) { spdlog::error("{}", msg); }
-void CoreLogWarning(const std::string& msg) { spdlog::warn("{}", msg); }
+void CoreLogError(const std::string& msg) { Debug::LogError(msg); }
+void CoreLogWarning(const std::string& msg) { Debug::LogWarning(msg); }
 }  // namespace engine

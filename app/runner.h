@@ -1,0 +1,22 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+struct RunOptions {
+  bool headless = false;
+  std::string script;
+  std::filesystem::path dataDir;
+  std::string scene;  // empty: 0, or none when a script runs
+  unsigned seed = 0x5EED;
+  int fps = 60;
+  long long frames = -1;  // -1: until quit
+  bool offline = false;
+  int memoryMb = 0;
+  int width = 1280, height = 720;
+  bool fullscreen = false;
+  std::string screenshot;
+  double screenshotAfter = 2.0;
+};
+
+// Builds the world, loads the scene and runs until done; returns the exit status.
+int Run(const RunOptions& opt);
