@@ -22,6 +22,8 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  bool wasActive = gameObject().activeInHierarchy();
+  gameObject().refreshActive();
   if (worldPositionStays) {
     setPosition(wp);
     setRotation(wr);
@@ -29,6 +31,9 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     localScale = Vector3(ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z);
   }
   gameObject().world().reparented(this, old);
+  // Moving under an inactive parent (or out from under one) switches the subtree like SetActive.
+  if (wasActive != gameObject().activeInHierarchy() && !gameObject().building_)
+    gameObject().world().activationChanged(&gameObject(), gameObject().activeInHierarchy());
 }
 
 Transform* Transform::Find(std::string_view path) const {
@@ -154,10 +159,10 @@ void Transform::Describe(TypeInfo<Transform>& t) {
 
 GameObject::GameObject(World* w, std::string n) : name(std::move(n)), world_(w) {}
 
-bool GameObject::activeInHierarchy() const {
-  for (const Transform* t = transform_; t; t = t->parent_)
-    if (!t->gameObject().activeSelf_) return false;
-  return !destroyed_;
+void GameObject::refreshActive() {
+  Transform* p = transform_->parent_;
+  hierActive_ = activeSelf_ && !destroyed_ && (!p || p->gameObject().hierActive_);
+  for (Transform* c : transform_->children_) c->gameObject().refreshActive();
 }
 
 bool GameObject::persistent() const { return transform_->root()->gameObject().dontDestroy_; }
@@ -166,6 +171,7 @@ void GameObject::SetActive(bool v) {
   if (activeSelf_ == v) return;
   bool before = activeInHierarchy();
   activeSelf_ = v;
+  refreshActive();
   bool after = activeInHierarchy();
   if (before != after && !building_) world_->activationChanged(this, after);
 }

@@ -80,7 +80,7 @@ class GameObject : public Object {
 
   Transform& transform() const { return *transform_; }
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  bool activeInHierarchy() const { return hierActive_; }
   void SetActive(bool value);
   bool CompareTag(std::string_view t) const { return tag == t; }
   World& world() const { return *world_; }
@@ -156,6 +156,8 @@ class GameObject : public Object {
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
+  bool hierActive_ = true;  // cached: active itself and every parent active
+  void refreshActive();     // recomputes the cache for this subtree
   bool dontDestroy_ = false;
   bool building_ = false;  // under construction from a file: hooks wait until it is complete
 };

@@ -73,6 +73,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   if (parent) {
     raw->transform_->parent_ = parent;
     parent->children_.push_back(raw->transform_);
+    raw->hierActive_ = parent->gameObject().hierActive_;
   } else {
     roots_.push_back(raw);
   }
@@ -81,7 +82,8 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::registerComponent(Component* c) {
   c->id_ = nextId_++;
-  components_.push_back(c);
+  // Transforms have no hooks: keep them out of the per-frame lists.
+  if (!dynamic_cast<Transform*>(c)) components_.push_back(c);
   GameObject& go = c->gameObject();
   if (go.building_) return;
   if (go.activeInHierarchy()) {
@@ -92,6 +94,7 @@ void World::registerComponent(Component* c) {
 }
 
 void World::wake(GameObject* root) {
+  root->refreshActive();
   std::vector<GameObject*> all;
   ForEachInTree(root, [&](GameObject* g) {
     g->building_ = false;
@@ -243,6 +246,7 @@ void World::destroyObjectTree(GameObject* go) {
   for (GameObject* g : all) {
     for (auto& c : g->components_) c->kill();
     g->kill();
+    g->hierActive_ = false;
   }
   for (auto& o : objects_)
     if (o && o->destroyed_) graveyard_.push_back(std::move(o));

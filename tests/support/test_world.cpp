@@ -3,6 +3,9 @@
 #include <fstream>
 #include <random>
 
+#include "engine/prefs/player_prefs.h"
+#include "engine/util/random.h"
+
 namespace lstest {
 
 namespace {
@@ -14,9 +17,14 @@ std::filesystem::path MakeDir() {
 }
 }  // namespace
 
-TestWorld::TestWorld() : dir_(MakeDir()) {}
+TestWorld::TestWorld() : dir_(MakeDir()) {
+  // Every test starts from a fresh install: an empty in-memory store and the default seed.
+  engine::PlayerPrefs::Close();
+  engine::Random::InitState(engine::Random::kDefaultSeed);
+}
 
 TestWorld::~TestWorld() {
+  engine::PlayerPrefs::Close();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
 }
@@ -29,3 +37,5 @@ std::filesystem::path TestWorld::write(const std::string& name, const std::strin
 }
 
 }  // namespace lstest
+
+void lstest::TestWorld::openPrefs() { engine::PlayerPrefs::Open(dir_); }

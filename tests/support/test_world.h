@@ -16,6 +16,8 @@ class TestWorld {
   void frames(int n) { world_.Frames(n, dt); }
   void advance(double seconds) { world_.Advance(seconds, dt); }
   const std::filesystem::path& dataDir() const { return dir_; }
+  // Opens the save store on disk in the data folder (it starts in memory).
+  void openPrefs();
   // Writes a file under the data folder and returns its path.
   std::filesystem::path write(const std::string& name, const std::string& text);
   float dt = 1.f / 60.f;
