@@ -1,0 +1,187 @@
+#include "engine/render/components.h"
+
+#include "engine/core/world.h"
+#include "engine/render/gltf.h"
+#include "engine/render/renderer.h"
+#include "engine/util/debug.h"
+
+namespace engine {
+
+// ---- RendererComponent ----
+Material* RendererComponent::material() {
+  if (instance_ && instanceOf_ == sharedMaterial.get()) return instance_.get();
+  // A private copy, like Unity's Renderer.material: edits stay on this renderer.
+  instance_ = sharedMaterial ? std::make_shared<Material>(*sharedMaterial) : std::make_shared<Material>();
+  instanceOf_ = sharedMaterial.get();
+  return instance_.get();
+}
+
+void RendererComponent::setMaterial(std::shared_ptr<Material> m) {
+  instance_ = std::move(m);
+  instanceOf_ = sharedMaterial.get();
+}
+
+Material* RendererComponent::drawMaterial() const {
+  if (instance_ && instanceOf_ == sharedMaterial.get()) return instance_.get();
+  return sharedMaterial.get();
+}
+
+void RendererComponent::Describe(TypeInfo<RendererComponent>& t) {
+  t.inherit<Component>()
+      .field("material", &RendererComponent::sharedMaterial)
+      .field("castShadows", &RendererComponent::castShadows);
+}
+
+// ---- MeshRenderer ----
+std::shared_ptr<const Mesh> MeshRenderer::sharedMesh() {
+  if (resolved_ && resolvedFrom_ == mesh) return resolved_;
+  if (failed_ && resolvedFrom_ == mesh) return nullptr;
+  resolvedFrom_ = mesh;
+  failed_ = false;
+  try {
+    resolved_ = LoadMesh(mesh);
+  } catch (const std::exception& e) {
+    resolved_.reset();
+    failed_ = true;
+    Debug::LogError("MeshRenderer on " + gameObject().name + ": " + e.what());
+  }
+  return resolved_;
+}
+
+void MeshRenderer::setSharedMesh(std::shared_ptr<const Mesh> m) {
+  resolved_ = std::move(m);
+  failed_ = false;
+  resolvedFrom_ = mesh;
+}
+
+void MeshRenderer::worldBounds(Vector3& mn, Vector3& mx) {
+  auto m = sharedMesh();
+  if (!m || m->positions.empty()) {
+    mn = mx = transform().position();
+    return;
+  }
+  Vector3 lo = m->boundsMin(), hi = m->boundsMax();
+  glm::mat4 w = transform().localToWorldMatrix();
+  mn = Vector3(std::numeric_limits<float>::max());
+  mx = Vector3(-std::numeric_limits<float>::max());
+  for (int i = 0; i < 8; ++i) {
+    Vector3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
+    Vector3 p = Vector3(w * glm::vec4(c, 1));
+    mn = glm::min(mn, p);
+    mx = glm::max(mx, p);
+  }
+}
+
+void MeshRenderer::OnEnable() { gameObject().world().service<Renderer>().add(this); }
+void MeshRenderer::OnDisable() {
+  if (auto* r = gameObject().world().findService<Renderer>()) r->remove(this);
+}
+void MeshRenderer::OnDestroy() { OnDisable(); }
+
+void MeshRenderer::Describe(TypeInfo<MeshRenderer>& t) {
+  t.inherit<RendererComponent>().field("mesh", &MeshRenderer::mesh);
+}
+
+// ---- Light ----
+void Light::OnEnable() { gameObject().world().service<Renderer>().add(this); }
+void Light::OnDisable() {
+  if (auto* r = gameObject().world().findService<Renderer>()) r->remove(this);
+}
+void Light::OnDestroy() { OnDisable(); }
+
+void Light::Describe(TypeInfo<Light>& t) {
+  RegisterEnum<LightType>({{"Spot", LightType::Spot}, {"Directional", LightType::Directional}, {"Point", LightType::Point}});
+  t.inherit<Component>()
+      .field("type", &Light::type)
+      .field("color", &Light::color)
+      .field("intensity", &Light::intensity)
+      .field("range", &Light::range);
+}
+
+// ---- LineRenderer ----
+void LineRenderer::SetPosition(int i, const Vector3& p) {
+  if (i < 0) return;
+  if (size_t(i) >= positions.size()) positions.resize(size_t(i) + 1);
+  positions[size_t(i)] = p;
+}
+
+Vector3 LineRenderer::GetPosition(int i) const {
+  return i >= 0 && size_t(i) < positions.size() ? positions[size_t(i)] : Vector3(0);
+}
+
+std::vector<Vector3> LineRenderer::worldPositions() const {
+  if (useWorldSpace) return positions;
+  std::vector<Vector3> out;
+  out.reserve(positions.size());
+  glm::mat4 m = transform().localToWorldMatrix();
+  for (const Vector3& p : positions) out.push_back(Vector3(m * glm::vec4(p, 1)));
+  return out;
+}
+
+void LineRenderer::OnEnable() { gameObject().world().service<Renderer>().add(this); }
+void LineRenderer::OnDisable() {
+  if (auto* r = gameObject().world().findService<Renderer>()) r->remove(this);
+}
+void LineRenderer::OnDestroy() { OnDisable(); }
+
+void LineRenderer::Describe(TypeInfo<LineRenderer>& t) {
+  t.inherit<RendererComponent>()
+      .field("positions", &LineRenderer::positions)
+      .field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .field("startWidth", &LineRenderer::startWidth)
+      .field("endWidth", &LineRenderer::endWidth)
+      .field("startColor", &LineRenderer::startColor)
+      .field("endColor", &LineRenderer::endColor);
+}
+
+// ---- RenderSettings ----
+void RenderSettings::Reset() {
+  skybox.reset();
+  fog = false;
+  fogColor = {0.5f, 0.5f, 0.5f, 1};
+  fogMode = FogMode::ExponentialSquared;
+  fogDensity = 0.01f;
+  fogStartDistance = 0;
+  fogEndDistance = 300;
+  ambientLight = {0.212f, 0.227f, 0.259f, 1};
+  ambientIntensity = 1;
+}
+
+void SceneRenderSettings::Apply() const {
+  RenderSettings::skybox = skybox;
+  RenderSettings::fog = fog;
+  RenderSettings::fogColor = fogColor;
+  RenderSettings::fogMode = fogMode;
+  RenderSettings::fogDensity = fogDensity;
+  RenderSettings::fogStartDistance = fogStartDistance;
+  RenderSettings::fogEndDistance = fogEndDistance;
+  RenderSettings::ambientLight = ambientLight;
+  RenderSettings::ambientIntensity = ambientIntensity;
+}
+
+void SceneRenderSettings::Describe(TypeInfo<SceneRenderSettings>& t) {
+  RegisterEnum<FogMode>({{"Linear", FogMode::Linear},
+                         {"Exponential", FogMode::Exponential},
+                         {"ExponentialSquared", FogMode::ExponentialSquared}});
+  t.inherit<Component>()
+      .field("skybox", &SceneRenderSettings::skybox)
+      .field("fog", &SceneRenderSettings::fog)
+      .field("fogColor", &SceneRenderSettings::fogColor)
+      .field("fogMode", &SceneRenderSettings::fogMode)
+      .field("fogDensity", &SceneRenderSettings::fogDensity)
+      .field("fogStartDistance", &SceneRenderSettings::fogStartDistance)
+      .field("fogEndDistance", &SceneRenderSettings::fogEndDistance)
+      .field("ambientLight", &SceneRenderSettings::ambientLight)
+      .field("ambientIntensity", &SceneRenderSettings::ambientIntensity)
+      // The live values, for the console: `get @SceneRenderSettings SceneRenderSettings sky`.
+      .staticField("sky", &RenderSettings::skybox);
+}
+
+}  // namespace engine
+
+using namespace engine;
+LS_COMPONENT(RendererComponent);
+LS_COMPONENT(MeshRenderer);
+LS_COMPONENT(Light);
+LS_COMPONENT(LineRenderer);
+LS_COMPONENT(SceneRenderSettings);

@@ -1,0 +1,959 @@
+#include "engine/render/renderer.h"
+
+#include <imgui.h>
+#include <backends/imgui_impl_opengl3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <unordered_map>
+
+#include "engine/render/camera.h"
+#include "engine/render/components.h"
+#include "engine/render/gl.h"
+#include "engine/render/particles.h"
+#include "engine/render/ui_draw.h"
+#include "engine/util/debug.h"
+#include "engine/window/window.h"
+
+namespace engine {
+
+// Drawing of the engine/ui widgets (ui_draw.cpp); runs inside the overlay pass.
+void DrawUiWidgets(int w, int h);
+
+namespace {
+
+std::function<void(int, int)> g_overlay;
+bool g_drawUi = true;
+
+// ---------------------------------------------------------------------------------------------
+// Shaders
+// ---------------------------------------------------------------------------------------------
+const char* kMeshVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec4 uUvST;
+out vec3 vNormal;
+out vec2 vUv;
+out vec3 vWorld;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vWorld = w.xyz;
+  vNormal = uNormalMat * aNormal;
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  gl_Position = uViewProj * w;
+}
+)";
+
+// Shared fog code: mode 0 off, 1 linear, 2 exp, 3 exp2.
+const char* kFogFS = R"(
+uniform int uFogMode;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams;  // density, start, end
+uniform vec3 uCamPos;
+vec3 applyFog(vec3 c, vec3 world) {
+  if (uFogMode == 0) return c;
+  float d = length(world - uCamPos);
+  float f = 1.0;
+  if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+  else { float e = uFogParams.x * d; f = exp(-e * e); }
+  return mix(uFogColor, c, f);
+}
+)";
+
+const char* kMeshFSMain = R"(
+in vec3 vNormal;
+in vec2 vUv;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uLit;
+uniform vec3 uLightDir;    // the direction the light travels
+uniform vec3 uLightColor;  // colour x intensity (0 without a light)
+uniform vec3 uAmbient;
+uniform int uPointCount;
+uniform vec4 uPointPosRange[4];
+uniform vec3 uPointColor[4];
+out vec4 fragColor;
+void main() {
+  vec4 base = texture(uTex, vUv) * uColor;
+  vec3 c = base.rgb;
+  if (uLit == 1) {
+    vec3 n = normalize(vNormal);
+    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    for (int i = 0; i < uPointCount; ++i) {
+      vec3 d = uPointPosRange[i].xyz - vWorld;
+      float dist = length(d);
+      float att = clamp(1.0 - dist / max(uPointPosRange[i].w, 1e-3), 0.0, 1.0);
+      light += uPointColor[i] * max(dot(n, d / max(dist, 1e-4)), 0.0) * att * att;
+    }
+    c *= light;
+  }
+  fragColor = vec4(applyFog(c, vWorld), base.a);
+}
+)";
+
+const char* kSpriteVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vWorld = aPos;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* kSpriteFSMain = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vUv) * vColor * uColor;
+  fragColor = vec4(applyFog(c.rgb, vWorld), c.a);
+}
+)";
+
+const char* kSkyVS = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  // One triangle covering the screen, on the far plane.
+  vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFS = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;  // of the camera's rotation only
+uniform float uRotation;    // degrees about the vertical
+uniform vec3 uTint;
+uniform float uExposure;
+uniform vec3 uSkyColor;
+uniform vec3 uHorizonColor;
+uniform vec3 uGroundColor;
+uniform int uHasTex;
+uniform sampler2D uTex;
+uniform float uClouds;
+uniform float uSun;
+out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+  vec2 i = floor(p), f = fract(p);
+  vec2 u = f * f * (3.0 - 2.0 * f);
+  return mix(mix(hash(i), hash(i + vec2(1, 0)), u.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), u.x), u.y);
+}
+void main() {
+  vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(p.xyz / p.w);
+  // Turning the sky by +r shows what was r degrees to the left.
+  float r = radians(uRotation);
+  float cs = cos(r), sn = sin(r);
+  dir = vec3(cs * dir.x + sn * dir.z, dir.y, -sn * dir.x + cs * dir.z);
+  vec3 c;
+  if (uHasTex == 1) {
+    float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
+    float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5;
+    c = texture(uTex, vec2(u, v)).rgb;
+  } else {
+    float y = dir.y;
+    if (y >= 0.0) {
+      c = mix(uHorizonColor, uSkyColor, pow(y, 0.45));
+      // Soft cloud bands projected on a dome, so turning the sky is visible.
+      vec2 q = dir.xz / (y + 0.25) * 2.0;
+      float n = noise(q) * 0.6 + noise(q * 2.3) * 0.4;
+      float cloud = smoothstep(0.55, 0.85, n) * smoothstep(0.0, 0.25, y);
+      c = mix(c, vec3(0.95), cloud * uClouds);
+      vec3 sunDir = normalize(vec3(0.0, 0.45, 1.0));
+      float s = max(dot(dir, sunDir), 0.0);
+      c += vec3(1.0, 0.9, 0.7) * (pow(s, 600.0) * 2.0 + pow(s, 12.0) * 0.15) * uSun;
+    } else {
+      c = mix(uHorizonColor, uGroundColor, pow(min(-y * 4.0, 1.0), 0.5));
+    }
+  }
+  fragColor = vec4(c * uTint * uExposure, 1.0);
+}
+)";
+
+GLuint compile(GLenum type, const std::string& src, const char* what) {
+  GLuint s = glCreateShader(type);
+  const char* p = src.c_str();
+  glShaderSource(s, 1, &p, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    Debug::LogError(std::string("renderer: shader ") + what + " does not compile: " + log);
+  }
+  return s;
+}
+
+struct Program {
+  GLuint id = 0;
+  std::unordered_map<std::string, GLint> locs;
+  void build(const std::string& vs, const std::string& fs, const char* what) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, what), f = compile(GL_FRAGMENT_SHADER, fs, what);
+    id = glCreateProgram();
+    glAttachShader(id, v);
+    glAttachShader(id, f);
+    glLinkProgram(id);
+    GLint ok = 0;
+    glGetProgramiv(id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      char log[2048];
+      glGetProgramInfoLog(id, sizeof log, nullptr, log);
+      Debug::LogError(std::string("renderer: program ") + what + " does not link: " + log);
+    }
+    glDeleteShader(v);
+    glDeleteShader(f);
+  }
+  GLint loc(const char* name) {
+    auto it = locs.find(name);
+    if (it != locs.end()) return it->second;
+    GLint l = glGetUniformLocation(id, name);
+    locs.emplace(name, l);
+    return l;
+  }
+  void set(const char* n, int v) { glUniform1i(loc(n), v); }
+  void set(const char* n, float v) { glUniform1f(loc(n), v); }
+  void set(const char* n, const glm::vec2& v) { glUniform2fv(loc(n), 1, glm::value_ptr(v)); }
+  void set(const char* n, const glm::vec3& v) { glUniform3fv(loc(n), 1, glm::value_ptr(v)); }
+  void set(const char* n, const glm::vec4& v) { glUniform4fv(loc(n), 1, glm::value_ptr(v)); }
+  void set(const char* n, const glm::mat3& v) { glUniformMatrix3fv(loc(n), 1, GL_FALSE, glm::value_ptr(v)); }
+  void set(const char* n, const glm::mat4& v) { glUniformMatrix4fv(loc(n), 1, GL_FALSE, glm::value_ptr(v)); }
+};
+
+glm::vec4 vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+glm::vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> source;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei count = 0;
+};
+
+struct GpuTexture {
+  std::weak_ptr<Texture> source;
+  GLuint id = 0;
+  uint64_t version = 0;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// GPU objects of one window's context: kept across worlds (scene loads, test cases).
+// ---------------------------------------------------------------------------------------------
+class GpuResources : public WindowResources {
+ public:
+  Program mesh, sprite, sky;
+  GLuint skyVao = 0;
+  GLuint spriteVao = 0, spriteVbo = 0;
+  GLuint white = 0, softDot = 0;
+  GLuint fbo = 0, fboColor = 0, fboDepth = 0;
+  int fboW = 0, fboH = 0;
+  bool frameReady = false;
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  std::unordered_map<const Texture*, GpuTexture> textures;
+  bool imgui = false;
+  ImFont* fontRegular = nullptr;
+  ImFont* fontBold = nullptr;
+  uint64_t lastTicks = 0;
+
+  GpuResources() {
+    std::string fog = kFogFS;
+    mesh.build(kMeshVS, std::string("#version 330 core\n") + fog + kMeshFSMain, "mesh");
+    sprite.build(kSpriteVS, std::string("#version 330 core\n") + fog + kSpriteFSMain, "sprite");
+    sky.build(kSkyVS, kSkyFS, "sky");
+    glGenVertexArrays(1, &skyVao);
+    glGenVertexArrays(1, &spriteVao);
+    glGenBuffers(1, &spriteVbo);
+    glBindVertexArray(spriteVao);
+    glBindBuffer(GL_ARRAY_BUFFER, spriteVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 9 * sizeof(float), (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 9 * sizeof(float), (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, 9 * sizeof(float), (void*)(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    uint8_t w[4] = {255, 255, 255, 255};
+    white = makeTexture(1, 1, w, false, true);
+    // The default particle: a soft round dot.
+    const int n = 32;
+    std::vector<uint8_t> dot(n * n * 4);
+    for (int y = 0; y < n; ++y)
+      for (int x = 0; x < n; ++x) {
+        float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
+        float a = std::clamp(1 - std::sqrt(dx * dx + dy * dy), 0.f, 1.f);
+        uint8_t* p = &dot[size_t(y * n + x) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = uint8_t(a * a * 255);
+      }
+    softDot = makeTexture(n, n, dot.data(), true, false);
+    initImGui();
+  }
+
+  ~GpuResources() override {
+    if (imgui) {
+      ImGui_ImplOpenGL3_Shutdown();
+      ImGui::DestroyContext();
+    }
+    for (auto& [k, m] : meshes) freeMesh(m);
+    for (auto& [k, t] : textures) glDeleteTextures(1, &t.id);
+    glDeleteTextures(1, &white);
+    glDeleteTextures(1, &softDot);
+    glDeleteBuffers(1, &spriteVbo);
+    glDeleteVertexArrays(1, &spriteVao);
+    glDeleteVertexArrays(1, &skyVao);
+    glDeleteProgram(mesh.id);
+    glDeleteProgram(sprite.id);
+    glDeleteProgram(sky.id);
+    freeTarget();
+  }
+
+  void initImGui() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // nothing of ImGui's own state is saved
+    io.LogFilename = nullptr;
+    const char* regular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    const char* bold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    // Latin, Latin-1 and general punctuation (the game's texts, including the rupee-like symbols).
+    static const ImWchar ranges[] = {0x0020, 0x00FF, 0x0100, 0x017F, 0x2000, 0x206F, 0x20A0, 0x20CF, 0x2190, 0x21FF, 0};
+    if (std::filesystem::exists(regular)) fontRegular = io.Fonts->AddFontFromFileTTF(regular, ui_draw::kFontBaseSize, nullptr, ranges);
+    if (std::filesystem::exists(bold)) fontBold = io.Fonts->AddFontFromFileTTF(bold, ui_draw::kFontBaseSize, nullptr, ranges);
+    if (!fontRegular) {
+      Debug::LogWarning(std::string("renderer: ") + regular + " is missing (install fonts-dejavu-core); using ImGui's font");
+      fontRegular = io.Fonts->AddFontDefault();
+    }
+    if (!fontBold) fontBold = fontRegular;
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    imgui = true;
+  }
+
+  static GLuint makeTexture(int w, int h, const uint8_t* px, bool filter, bool repeat) {
+    GLuint id;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    if (filter) glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    return id;
+  }
+
+  // Texture pixels are stored top row first; GL samples v = 0 at the first row uploaded, so rows are
+  // flipped on upload to keep v = 0 at the bottom of the image.
+  GLuint texture(const std::shared_ptr<Texture>& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < size_t(t->width) * size_t(t->height) * 4)
+      return white;
+    GpuTexture& g = textures[t.get()];
+    if (g.id && g.source.lock() == t && g.version == t->version()) return g.id;
+    if (g.id) glDeleteTextures(1, &g.id);
+    std::vector<uint8_t> flipped(t->pixels.size());
+    size_t row = size_t(t->width) * 4;
+    for (int y = 0; y < t->height; ++y)
+      std::copy_n(&t->pixels[size_t(y) * row], row, &flipped[size_t(t->height - 1 - y) * row]);
+    g.id = makeTexture(t->width, t->height, flipped.data(), t->filter, t->repeat);
+    g.source = t;
+    g.version = t->version();
+    return g.id;
+  }
+
+  static void freeMesh(GpuMesh& m) {
+    glDeleteBuffers(1, &m.vbo);
+    glDeleteBuffers(1, &m.ibo);
+    glDeleteVertexArrays(1, &m.vao);
+    m = GpuMesh{};
+  }
+
+  GpuMesh* meshFor(const std::shared_ptr<const Mesh>& m) {
+    if (!m || m->positions.empty()) return nullptr;
+    GpuMesh& g = meshes[m.get()];
+    if (g.vao && g.source.lock() == m) return &g;
+    if (g.vao) freeMesh(g);
+    std::vector<float> v;
+    v.reserve(m->positions.size() * 8);
+    for (size_t i = 0; i < m->positions.size(); ++i) {
+      Vector3 p = m->positions[i];
+      Vector3 n = i < m->normals.size() ? m->normals[i] : Vector3(0, 1, 0);
+      Vector2 uv = i < m->uvs.size() ? m->uvs[i] : Vector2(0);
+      v.insert(v.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    std::vector<uint32_t> idx = m->indices;
+    if (idx.empty())
+      for (uint32_t i = 0; i + 2 < m->positions.size(); ++i) idx.push_back(i);
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(float)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), (void*)0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), (void*)(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), (void*)(6 * sizeof(float)));
+    glBindVertexArray(0);
+    g.count = GLsizei(idx.size());
+    g.source = m;
+    return &g;
+  }
+
+  // Drops GPU copies whose meshes and textures are gone (after scene loads).
+  void collect() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+      if (it->second.source.expired()) {
+        freeMesh(it->second);
+        it = meshes.erase(it);
+      } else {
+        ++it;
+      }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+      if (it->second.source.expired()) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures.erase(it);
+      } else {
+        ++it;
+      }
+    }
+  }
+
+  void freeTarget() {
+    if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (fboColor) glDeleteTextures(1, &fboColor);
+    if (fboDepth) glDeleteRenderbuffers(1, &fboDepth);
+    fbo = fboColor = fboDepth = 0;
+    fboW = fboH = 0;
+  }
+
+  // The frame is drawn into an offscreen target, then copied to the window: the last frame stays
+  // readable for screenshots after it has been shown.
+  void ensureTarget(int w, int h) {
+    if (fbo && fboW == w && fboH == h) return;
+    freeTarget();
+    glGenTextures(1, &fboColor);
+    glBindTexture(GL_TEXTURE_2D, fboColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenRenderbuffers(1, &fboDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, fboDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, fboDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Debug::LogError("renderer: the offscreen frame target is incomplete");
+    fboW = w;
+    fboH = h;
+    frameReady = false;
+  }
+};
+
+namespace ui_draw {
+namespace {
+GpuResources* activeGpu = nullptr;  // set during the overlay pass
+}
+}  // namespace ui_draw
+
+// ---------------------------------------------------------------------------------------------
+// One frame
+// ---------------------------------------------------------------------------------------------
+namespace {
+
+struct FrameLights {
+  glm::vec3 dir{0, -1, 0};
+  glm::vec3 color{0};
+  glm::vec3 ambient{0};
+  int points = 0;
+  glm::vec4 pointPosRange[4];
+  glm::vec3 pointColor[4];
+};
+
+struct Plane {
+  glm::vec3 n;
+  float d;
+};
+
+std::array<Plane, 6> frustum(const glm::mat4& m) {
+  auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+  glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+  glm::vec4 ps[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+  std::array<Plane, 6> out;
+  for (int i = 0; i < 6; ++i) {
+    float len = glm::length(glm::vec3(ps[i]));
+    out[size_t(i)] = {glm::vec3(ps[i]) / len, ps[i].w / len};
+  }
+  return out;
+}
+
+bool sphereVisible(const std::array<Plane, 6>& f, const glm::vec3& c, float r) {
+  for (const Plane& p : f)
+    if (glm::dot(p.n, c) + p.d < -r) return false;
+  return true;
+}
+
+bool onLayer(const Camera& cam, const Component& c) {
+  int layer = c.gameObject().layer;
+  return layer >= 0 && layer < 32 && (uint32_t(cam.cullingMask) & (1u << uint32_t(layer)));
+}
+
+void setFog(Program& p, const glm::vec3& camPos) {
+  p.set("uFogMode", RenderSettings::fog ? int(RenderSettings::fogMode) : 0);
+  p.set("uFogColor", rgb(RenderSettings::fogColor));
+  p.set("uFogParams", glm::vec3(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
+  p.set("uCamPos", camPos);
+}
+
+void drawSky(GpuResources& g, const Camera& cam, float aspect) {
+  Material* m = RenderSettings::skybox.get();
+  if (!m) return;
+  glm::mat4 view = cam.worldToCameraMatrix();
+  view[3] = glm::vec4(0, 0, 0, 1);
+  glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 0.01f, 179.f)), aspect, 0.1f, 10.f);
+  glUseProgram(g.sky.id);
+  g.sky.set("uInvViewProj", glm::inverse(proj * view));
+  g.sky.set("uRotation", m->GetFloat("_Rotation", 0));
+  g.sky.set("uTint", rgb(m->GetColor("_Tint", Color{1, 1, 1, 1})));
+  g.sky.set("uExposure", m->GetFloat("_Exposure", 1));
+  g.sky.set("uSkyColor", rgb(m->GetColor("_SkyColor", Color{0.28f, 0.50f, 0.85f, 1})));
+  g.sky.set("uHorizonColor", rgb(m->GetColor("_HorizonColor", Color{0.72f, 0.80f, 0.90f, 1})));
+  g.sky.set("uGroundColor", rgb(m->GetColor("_GroundColor", Color{0.36f, 0.34f, 0.32f, 1})));
+  g.sky.set("uHasTex", m->mainTexture ? 1 : 0);
+  g.sky.set("uClouds", m->GetFloat("_CloudAmount", 0.6f));
+  g.sky.set("uSun", m->GetFloat("_SunIntensity", 1));
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.texture(m->mainTexture));
+  g.sky.set("uTex", 0);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(g.skyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
+struct DrawItem {
+  MeshRenderer* r;
+  Material* m;
+  GpuMesh* mesh;
+  glm::mat4 model;
+  float dist;
+};
+
+void drawMesh(GpuResources& g, const DrawItem& it) {
+  Program& p = g.mesh;
+  p.set("uModel", it.model);
+  p.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(it.model))));
+  Material* m = it.m;
+  static Material fallback;
+  if (!m) m = &fallback;
+  p.set("uColor", vec(m->color));
+  p.set("uUvST", glm::vec4(m->mainTextureScale, m->mainTextureOffset));
+  p.set("uLit", m->shader == "Unlit" || m->shader.rfind("Unlit/", 0) == 0 ? 0 : 1);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, g.texture(m->mainTexture));
+  glBindVertexArray(it.mesh->vao);
+  glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+}
+
+void pushQuad(std::vector<float>& v, const glm::vec3 c[4], const glm::vec2 uv[4], const glm::vec4 col[4]) {
+  static const int order[6] = {0, 1, 2, 0, 2, 3};
+  for (int i : order) v.insert(v.end(), {c[i].x, c[i].y, c[i].z, uv[i].x, uv[i].y, col[i].r, col[i].g, col[i].b, col[i].a});
+}
+
+void drawSprites(GpuResources& g, const std::vector<float>& verts, GLuint tex, const Color& tint, bool additive) {
+  if (verts.empty()) return;
+  glBindVertexArray(g.spriteVao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.spriteVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, tex);
+  g.sprite.set("uColor", vec(tint));
+  glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+  glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size() / 9));
+}
+
+void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const FrameLights& lights) {
+  int vx = int(cam.rect.x * float(W)), vy = int(cam.rect.y * float(H));
+  int vw = std::max(1, int(cam.rect.z * float(W))), vh = std::max(1, int(cam.rect.w * float(H)));
+  glViewport(vx, vy, vw, vh);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(vx, vy, vw, vh);
+  float aspect = float(vw) / float(vh);
+
+  switch (cam.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor:
+      glClearColor(cam.backgroundColor.r, cam.backgroundColor.g, cam.backgroundColor.b, 1);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Depth:
+      glClear(GL_DEPTH_BUFFER_BIT);
+      break;
+    case CameraClearFlags::Nothing:
+      break;
+  }
+  if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(g, cam, aspect);
+
+  glm::mat4 view = cam.worldToCameraMatrix();
+  glm::mat4 viewProj = cam.projectionMatrix(aspect) * view;
+  glm::vec3 camPos = cam.transform().position();
+  auto planes = frustum(viewProj);
+
+  std::vector<DrawItem> opaque, blended;
+  for (MeshRenderer* r : rs.meshRenderers()) {
+    if (!r->isActiveAndEnabled() || !onLayer(cam, *r)) continue;
+    auto mesh = r->sharedMesh();
+    GpuMesh* gm = g.meshFor(mesh);
+    if (!gm) continue;
+    Vector3 mn, mx;
+    r->worldBounds(mn, mx);
+    glm::vec3 c = (mn + mx) * 0.5f;
+    if (!sphereVisible(planes, c, glm::length(mx - mn) * 0.5f)) continue;
+    Material* m = r->drawMaterial();
+    DrawItem it{r, m, gm, r->transform().localToWorldMatrix(), glm::length(c - camPos)};
+    (m && m->transparent() ? blended : opaque).push_back(it);
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  // Meshes wind so that cross(b - a, c - a) points out; through our left-handed projection that
+  // shows on screen as clockwise.
+  glFrontFace(GL_CW);
+  glDisable(GL_BLEND);
+
+  Program& p = g.mesh;
+  glUseProgram(p.id);
+  p.set("uViewProj", viewProj);
+  p.set("uTex", 0);
+  p.set("uLightDir", lights.dir);
+  p.set("uLightColor", lights.color);
+  p.set("uAmbient", lights.ambient);
+  p.set("uPointCount", lights.points);
+  if (lights.points) {
+    glUniform4fv(p.loc("uPointPosRange"), lights.points, glm::value_ptr(lights.pointPosRange[0]));
+    glUniform3fv(p.loc("uPointColor"), lights.points, glm::value_ptr(lights.pointColor[0]));
+  }
+  setFog(p, camPos);
+  for (const DrawItem& it : opaque) drawMesh(g, it);
+
+  // Blended meshes back to front, reading but not writing depth.
+  std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  for (const DrawItem& it : blended) drawMesh(g, it);
+
+  // Particles and lines: camera-facing strips, unlit.
+  glDisable(GL_CULL_FACE);
+  glUseProgram(g.sprite.id);
+  g.sprite.set("uViewProj", viewProj);
+  g.sprite.set("uTex", 0);
+  setFog(g.sprite, camPos);
+  glm::mat4 camToWorld = glm::inverse(view);
+  glm::vec3 right = glm::vec3(camToWorld[0]), up = glm::vec3(camToWorld[1]);
+  std::vector<float> verts;
+  for (ParticleSystem* ps : rs.particleSystems()) {
+    if (!ps->isActiveAndEnabled() || !onLayer(cam, *ps) || ps->particles().empty()) continue;
+    verts.clear();
+    static const glm::vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (const Particle& pt : ps->particles()) {
+      float h = pt.size * 0.5f;
+      glm::vec3 c[4] = {pt.position - right * h - up * h, pt.position + right * h - up * h,
+                        pt.position + right * h + up * h, pt.position - right * h + up * h};
+      glm::vec4 col = vec(pt.color);
+      glm::vec4 cols[4] = {col, col, col, col};
+      pushQuad(verts, c, uv, cols);
+    }
+    Material* m = ps->drawMaterial();
+    GLuint tex = m && m->mainTexture ? g.texture(m->mainTexture) : g.softDot;
+    bool additive = m && m->shader.find("Additive") != std::string::npos;
+    drawSprites(g, verts, tex, m ? m->color : Color{}, additive);
+  }
+  for (LineRenderer* lr : rs.lineRenderers()) {
+    if (!lr->isActiveAndEnabled() || !onLayer(cam, *lr) || lr->positions.size() < 2) continue;
+    std::vector<Vector3> pts = lr->worldPositions();
+    float total = 0;
+    for (size_t i = 1; i < pts.size(); ++i) total += glm::length(pts[i] - pts[i - 1]);
+    if (total <= 0) continue;
+    verts.clear();
+    float along = 0;
+    for (size_t i = 1; i < pts.size(); ++i) {
+      glm::vec3 a = pts[i - 1], b = pts[i];
+      float seg = glm::length(b - a);
+      if (seg <= 0) continue;
+      float t0 = along / total, t1 = (along + seg) / total;
+      along += seg;
+      glm::vec3 dir = (b - a) / seg;
+      // The ribbon's side is perpendicular to the line and to the view, so it faces the camera.
+      glm::vec3 side = glm::cross(dir, glm::normalize(0.5f * (a + b) - camPos));
+      if (glm::length(side) < 1e-5f) side = right;
+      side = glm::normalize(side);
+      float w0 = (lr->startWidth + (lr->endWidth - lr->startWidth) * t0) * 0.5f;
+      float w1 = (lr->startWidth + (lr->endWidth - lr->startWidth) * t1) * 0.5f;
+      auto colAt = [&](float t) {
+        const Color &s = lr->startColor, &e = lr->endColor;
+        return glm::vec4(s.r + (e.r - s.r) * t, s.g + (e.g - s.g) * t, s.b + (e.b - s.b) * t, s.a + (e.a - s.a) * t);
+      };
+      glm::vec3 c[4] = {a - side * w0, a + side * w0, b + side * w1, b - side * w1};
+      glm::vec2 uv[4] = {{t0, 0}, {t0, 1}, {t1, 1}, {t1, 0}};
+      glm::vec4 cols[4] = {colAt(t0), colAt(t0), colAt(t1), colAt(t1)};
+      pushQuad(verts, c, uv, cols);
+    }
+    Material* m = lr->drawMaterial();
+    bool additive = m && m->shader.find("Additive") != std::string::npos;
+    drawSprites(g, verts, m && m->mainTexture ? g.texture(m->mainTexture) : g.white, m ? m->color : Color{}, additive);
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+FrameLights gatherLights(Renderer& rs) {
+  FrameLights f;
+  f.ambient = rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
+  const Light* sun = nullptr;
+  for (Light* l : rs.lights()) {
+    if (!l->isActiveAndEnabled()) continue;
+    if (l->type == LightType::Directional) {
+      if (!sun || l->intensity > sun->intensity) sun = l;
+    } else if (f.points < 4) {
+      f.pointPosRange[f.points] = glm::vec4(l->transform().position(), l->range);
+      f.pointColor[f.points] = rgb(l->color) * l->intensity;
+      ++f.points;
+    }
+  }
+  if (sun) {
+    f.dir = glm::normalize(sun->transform().forward());
+    f.color = rgb(sun->color) * sun->intensity;
+  }
+  return f;
+}
+
+GpuResources* currentGpu() {
+  Window* w = Window::current();
+  return w ? dynamic_cast<GpuResources*>(w->resources()) : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Renderer
+// ---------------------------------------------------------------------------------------------
+Renderer::Renderer() = default;
+Renderer::~Renderer() = default;
+
+void Renderer::SetOverlay(std::function<void(int, int)> overlay) { g_overlay = std::move(overlay); }
+void Renderer::SetDrawUi(bool on) { g_drawUi = on; }
+
+GpuResources* Renderer::gpu() {
+  Window* w = Window::current();
+  if (!w) return nullptr;
+  if (auto* g = dynamic_cast<GpuResources*>(w->resources())) return g;
+  auto g = std::make_unique<GpuResources>();
+  GpuResources* raw = g.get();
+  w->setResources(std::move(g));
+  return raw;
+}
+
+template <class T>
+static void addOnce(std::vector<T*>& v, T* x) {
+  if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+template <class T>
+static void removeFrom(std::vector<T*>& v, T* x) {
+  v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+void Renderer::add(Camera* c) { addOnce(cameras_, c); }
+void Renderer::remove(Camera* c) { removeFrom(cameras_, c); }
+void Renderer::add(MeshRenderer* r) { addOnce(meshes_, r); }
+void Renderer::remove(MeshRenderer* r) { removeFrom(meshes_, r); }
+void Renderer::add(Light* l) { addOnce(lights_, l); }
+void Renderer::remove(Light* l) { removeFrom(lights_, l); }
+void Renderer::add(LineRenderer* l) { addOnce(lines_, l); }
+void Renderer::remove(LineRenderer* l) { removeFrom(lines_, l); }
+void Renderer::add(ParticleSystem* p) { addOnce(particles_, p); }
+void Renderer::remove(ParticleSystem* p) { removeFrom(particles_, p); }
+
+void Renderer::lateFrame(float dt) {
+  // Copy: a system may be disabled by what another one triggers.
+  std::vector<ParticleSystem*> systems = particles_;
+  for (ParticleSystem* p : systems)
+    if (std::find(particles_.begin(), particles_.end(), p) != particles_.end()) p->Simulate(Time::deltaTime);
+}
+
+void Renderer::render() {
+  Window* win = Window::current();
+  if (!win) return;  // headless: nothing to draw, no GL touched
+  GpuResources* g = gpu();
+  int W = win->width(), H = win->height();
+  g->ensureTarget(W, H);
+  glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+  glViewport(0, 0, W, H);
+  glDisable(GL_SCISSOR_TEST);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  FrameLights lights = gatherLights(*this);
+  for (Camera* cam : Camera::allCameras()) drawCamera(*g, *this, *cam, W, H, lights);
+
+  // UI pass.
+  ImGuiIO& io = ImGui::GetIO();
+  io.DisplaySize = ImVec2(float(W), float(H));
+  io.DeltaTime = std::max(Time::unscaledDeltaTime, 1e-4f);
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui::NewFrame();
+  ui_draw::activeGpu = g;
+  try {
+    if (g_drawUi) DrawUiWidgets(W, H);
+    if (g_overlay) g_overlay(W, H);
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("renderer: UI pass failed: ") + e.what());
+  }
+  ui_draw::activeGpu = nullptr;
+  ImGui::Render();
+  glViewport(0, 0, W, H);
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+  // Show it.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  g->frameReady = true;
+  ++framesDrawn_;
+  if (framesDrawn_ % 600 == 0) g->collect();
+  if (present_) win->Present();
+}
+
+bool Renderer::ReadFrame(int& w, int& h, std::vector<uint8_t>& rgba) {
+  GpuResources* g = currentGpu();
+  if (!g || !g->frameReady) return false;
+  w = g->fboW;
+  h = g->fboH;
+  std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL's first row is the bottom one; images start at the top.
+  rgba.resize(raw.size());
+  size_t row = size_t(w) * 4;
+  for (int y = 0; y < h; ++y) std::copy_n(&raw[size_t(y) * row], row, &rgba[size_t(h - 1 - y) * row]);
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;  // a screenshot is opaque
+  return true;
+}
+
+bool Renderer::Screenshot(const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+  if (!Window::current()) {
+    Debug::LogError("screenshot " + file.string() + ": no window (screenshots need a window, not --headless)");
+    return false;
+  }
+  if (!ReadFrame(w, h, px)) {
+    Debug::LogError("screenshot " + file.string() + ": no frame has been drawn yet");
+    return false;
+  }
+  return WritePng(file, w, h, px);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ui_draw
+// ---------------------------------------------------------------------------------------------
+namespace ui_draw {
+
+ImDrawList* DrawList() { return activeGpu ? ImGui::GetBackgroundDrawList() : nullptr; }
+
+ImFont* Font(bool bold) {
+  if (!activeGpu) return nullptr;
+  return bold ? activeGpu->fontBold : activeGpu->fontRegular;
+}
+
+unsigned int ToImColor(const Color& c, float alphaFactor) {
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaFactor, 0.f, 1.f)));
+}
+
+Vector2 MeasureText(const std::string& text, float size, bool bold, float wrapWidth) {
+  ImFont* f = Font(bold);
+  if (!f) return Vector2(0);
+  ImVec2 s = f->CalcTextSizeA(size, 1e9f, wrapWidth > 0 ? wrapWidth : 0.f, text.c_str(), text.c_str() + text.size());
+  return Vector2(s.x, s.y);
+}
+
+void Text(const std::string& text, float x, float y, float w, float h, float size, const Color& color, float alignX,
+          float alignY, bool bold, bool wrap) {
+  ImDrawList* dl = DrawList();
+  ImFont* f = Font(bold);
+  if (!dl || !f || text.empty() || size <= 0) return;
+  float wrapW = wrap ? std::max(1.f, w) : 0.f;
+  // Lines are placed one by one so each can be aligned on its own.
+  std::vector<std::pair<const char*, const char*>> lines;
+  const char* s = text.c_str();
+  const char* end = s + text.size();
+  while (true) {
+    const char* nl = std::find(s, end, '\n');
+    if (s == nl) lines.emplace_back(s, s);  // an empty line still takes its height
+    while (s < nl) {
+      const char* cut = wrapW > 0 ? f->CalcWordWrapPositionA(size / f->FontSize, s, nl, wrapW) : nl;
+      if (cut <= s) cut = s + 1;
+      lines.emplace_back(s, cut);
+      s = cut;
+      while (s < nl && *s == ' ') ++s;
+    }
+    if (nl == end) break;
+    s = nl + 1;
+  }
+  float lineH = size * 1.15f;
+  float total = lineH * float(lines.size());
+  float cy = y + (h - total) * alignY;
+  ImU32 col = ToImColor(color);
+  for (auto& [a, b] : lines) {
+    ImVec2 ls = f->CalcTextSizeA(size, 1e9f, 0, a, b);
+    float cx = x + (w - ls.x) * alignX;
+    dl->AddText(f, size, ImVec2(std::round(cx), std::round(cy)), col, a, b);
+    cy += lineH;
+  }
+}
+
+void FilledRect(float x, float y, float w, float h, const Color& color) {
+  if (ImDrawList* dl = DrawList()) dl->AddRectFilled(ImVec2(x, y), ImVec2(x + w, y + h), ToImColor(color));
+}
+
+}  // namespace ui_draw
+
+}  // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+// The renderer service: keeps the lists of cameras, renderers, lights and particle systems, advances
+// the particles after LateUpdate, and draws the frame into the open window (forward shading, sky, fog,
+// cameras in depth order, then the UI overlay). Headless (no window) it touches no GL at all.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/world.h"
+
+namespace engine {
+
+class Camera;
+class MeshRenderer;
+class Light;
+class LineRenderer;
+class ParticleSystem;
+class GpuResources;
+
+class Renderer : public Service {
+ public:
+  Renderer();
+  ~Renderer() override;
+
+  void lateFrame(float dt) override;
+  void render() override;
+  void sceneUnloading() override {}
+  int order() const override { return 1000; }  // after every other service
+
+  // Drawn after the 3D cameras with the drawable size in pixels; ImGui is mid-frame, so the hook may
+  // fill ImGui draw lists (see ui_draw.h).
+  static void SetOverlay(std::function<void(int w, int h)> overlay);
+  // Whether the built-in drawing of the engine/ui widgets runs (on by default) before the overlay.
+  static void SetDrawUi(bool on);
+
+  // Writes the last drawn frame as PNG; false (with a logged error) headless, before the first frame,
+  // or when the file cannot be written.
+  static bool Screenshot(const std::filesystem::path& file);
+  // The last drawn frame as RGBA8, first row at the top; empty when nothing was drawn.
+  static bool ReadFrame(int& w, int& h, std::vector<uint8_t>& rgba);
+
+  // Frames drawn into a window so far (tests).
+  long long framesDrawn() const { return framesDrawn_; }
+  // Present the frame (swap buffers) at the end of render(); the app's loop turns it off to present itself.
+  void setPresent(bool on) { present_ = on; }
+
+  // ---- registration (components call these in OnEnable / OnDisable) ----
+  void add(Camera* c);
+  void remove(Camera* c);
+  void add(MeshRenderer* r);
+  void remove(MeshRenderer* r);
+  void add(Light* l);
+  void remove(Light* l);
+  void add(LineRenderer* l);
+  void remove(LineRenderer* l);
+  void add(ParticleSystem* p);
+  void remove(ParticleSystem* p);
+
+  const std::vector<Camera*>& cameras() const { return cameras_; }
+  const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+  const std::vector<Light*>& lights() const { return lights_; }
+  const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
+  const std::vector<LineRenderer*>& lineRenderers() const { return lines_; }
+
+ private:
+  GpuResources* gpu();
+  std::vector<Camera*> cameras_;
+  std::vector<MeshRenderer*> meshes_;
+  std::vector<Light*> lights_;
+  std::vector<LineRenderer*> lines_;
+  std::vector<ParticleSystem*> particles_;
+  long long framesDrawn_ = 0;
+  bool present_ = true;
+};
+
+}  // namespace engine

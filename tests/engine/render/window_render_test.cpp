@@ -1,0 +1,239 @@
+// Draws real frames into a window (under Xvfb in CI) and checks pixels. Skipped without a display.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/world.h"
+#include "engine/render/camera.h"
+#include "engine/render/components.h"
+#include "engine/render/renderer.h"
+#include "engine/render/ui_draw.h"
+#include "engine/window/window.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Pixel {
+  int r, g, b;
+};
+
+class WindowRender : public ::testing::Test {
+ protected:
+  static inline std::unique_ptr<Window> window;
+
+  static void SetUpTestSuite() {
+    const char* d = std::getenv("DISPLAY");
+    if (!d || !*d) return;
+    WindowOptions o;
+    o.width = 320;
+    o.height = 240;
+    o.resizable = false;
+    o.vsync = false;
+    window = Window::Create(o);
+  }
+  static void TearDownTestSuite() { window.reset(); }
+
+  void SetUp() override {
+    if (!window) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run to draw";
+    RenderSettings::Reset();
+    sky = std::make_shared<Material>("Skybox");
+    // Flat colours without clouds or sun make the pixel checks exact enough.
+    sky->SetColor("_SkyColor", {0.1f, 0.3f, 0.9f, 1});
+    sky->SetColor("_HorizonColor", {0.1f, 0.3f, 0.9f, 1});
+    sky->SetColor("_GroundColor", {0.1f, 0.3f, 0.9f, 1});
+    sky->SetFloat("_CloudAmount", 0);
+    sky->SetFloat("_SunIntensity", 0);
+    RenderSettings::skybox = sky;
+    RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1};
+  }
+  void TearDown() override {
+    RenderSettings::Reset();
+    Renderer::SetOverlay(nullptr);
+  }
+
+  // Camera 3 m up and 8 m back, pitched down 15 degrees: sky in the top rows, floor in the bottom ones,
+  // the cube in the middle.
+  void buildScene() {
+    GameObject* camGo = world.CreateGameObject("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform().setPosition({0, 3, -8});
+    camGo->transform().setEulerAngles({15, 0, 0});
+    camera = camGo->AddComponent<Camera>();
+    camera->fieldOfView = 60;
+
+    GameObject* sun = world.CreateGameObject("Sun");
+    sun->transform().setEulerAngles({90, 0, 0});  // straight down
+    auto* light = sun->AddComponent<Light>();
+    light->color = {1, 1, 1, 1};
+    light->intensity = 0.7f;
+
+    GameObject* floor = world.CreateGameObject("Floor");
+    floor->transform().localScale = {4, 1, 4};
+    auto* fr = floor->AddComponent<MeshRenderer>();
+    fr->mesh = "plane";
+    fr->sharedMaterial = std::make_shared<Material>();
+    fr->sharedMaterial->color = {0.2f, 0.8f, 0.2f, 1};
+
+    GameObject* cube = world.CreateGameObject("Cube");
+    cube->transform().setPosition({0, 1, 0});
+    cube->transform().localScale = {2, 2, 2};
+    cubeRenderer = cube->AddComponent<MeshRenderer>();
+    cubeRenderer->mesh = "cube";
+    cubeRenderer->sharedMaterial = std::make_shared<Material>("Unlit");
+    cubeRenderer->sharedMaterial->color = {0.9f, 0.1f, 0.1f, 1};
+  }
+
+  void frame() {
+    window->PumpEvents(nullptr);
+    world.Frames(1);
+    ASSERT_TRUE(Renderer::ReadFrame(w, h, px));
+  }
+  Pixel at(int x, int y) const {  // y from the top
+    if (x < 0 || y < 0 || x >= w || y >= h) {
+      ADD_FAILURE() << "pixel " << x << "," << y << " is off the " << w << "x" << h << " frame";
+      return {-1, -1, -1};
+    }
+    const uint8_t* p = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
+    return {p[0], p[1], p[2]};
+  }
+  Pixel atWorld(const Vector3& p) const {
+    Vector3 s = camera->WorldToScreenPoint(p);
+    return at(int(s.x), h - 1 - int(s.y));
+  }
+  static void ExpectNear(Pixel p, Pixel want, int tol, const char* what) {
+    EXPECT_NEAR(p.r, want.r, tol) << what;
+    EXPECT_NEAR(p.g, want.g, tol) << what;
+    EXPECT_NEAR(p.b, want.b, tol) << what;
+  }
+
+  World world;
+  std::shared_ptr<Material> sky;
+  Camera* camera = nullptr;
+  MeshRenderer* cubeRenderer = nullptr;
+  int w = 0, h = 0;
+  std::vector<uint8_t> px;
+};
+
+TEST_F(WindowRender, SkyFloorAndCubeLandWhereTheCameraSaysAndTheScreenshotMatches) {
+  buildScene();
+  frame();
+  ASSERT_EQ(w, 320);
+  ASSERT_EQ(h, 240);
+  ExpectNear(at(160, 3), {26, 77, 230}, 3, "sky at the top");
+  // Floor: lit from straight above, 0.2,0.8,0.2 x (ambient 0.3 + sun 0.7).
+  ExpectNear(atWorld({-3, 0, -2}), {51, 204, 51}, 4, "floor left of the cube");
+  ExpectNear(atWorld({0, 1, -1}), {230, 26, 26}, 3, "unlit cube front");
+
+  fs::path shot = fs::temp_directory_path() / ("ls_render_" + std::to_string(::getpid()) + ".png");
+  ASSERT_TRUE(Renderer::Screenshot(shot));
+  if (const char* keep = std::getenv("LS_KEEP_SCREENSHOT")) fs::copy_file(shot, keep, fs::copy_options::overwrite_existing);
+  int sw = 0, sh = 0, n = 0;
+  stbi_uc* img = stbi_load(shot.string().c_str(), &sw, &sh, &n, 4);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(sw, 320);
+  EXPECT_EQ(sh, 240);
+  EXPECT_EQ(0, std::memcmp(img, px.data(), px.size()));
+  stbi_image_free(img);
+  fs::remove(shot);
+}
+
+TEST_F(WindowRender, SkyRotationTurnsTheSky) {
+  buildScene();
+  // Sun and clouds visible: the default procedural sky.
+  sky->colors.clear();
+  sky->floats.clear();
+  camera->transform().setEulerAngles({-20, 0, 0});  // look up at the sun
+  frame();
+  std::vector<uint8_t> before = px;
+  sky->SetFloat("_Rotation", 180);
+  frame();
+  size_t differing = 0;
+  for (size_t i = 0; i < px.size(); i += 4)
+    if (std::abs(int(px[i]) - int(before[i])) + std::abs(int(px[i + 2]) - int(before[i + 2])) > 20) ++differing;
+  EXPECT_GT(differing, px.size() / 4 / 50) << "turning the sky by 180 degrees changed almost nothing";
+  sky->SetFloat("_Rotation", 0);
+  frame();
+  EXPECT_EQ(px, before);
+}
+
+TEST_F(WindowRender, FogTintsTheDistantFloor) {
+  buildScene();
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::Linear;
+  RenderSettings::fogStartDistance = 0;
+  RenderSettings::fogEndDistance = 12;
+  RenderSettings::fogColor = {1, 0, 1, 1};
+  frame();
+  // Past the end distance the floor is all fog colour; nearer it is only partly.
+  ExpectNear(atWorld({-12, 0, 10}), {255, 0, 255}, 3, "far floor");
+  Pixel nearFloor = atWorld({-2, 0, -3});
+  EXPECT_LT(nearFloor.r, 250);
+  EXPECT_GT(nearFloor.g, 20);
+}
+
+TEST_F(WindowRender, DepthOnlyCameraDrawsItsLayerOverTheWorld) {
+  buildScene();
+  const int weaponLayer = 8;
+  camera->cullingMask = ~(1 << weaponLayer);
+  // The held weapon: a white unlit cube right in front of the main camera, on its own layer, hidden
+  // inside the red cube from the main camera's view... it is drawn by a second camera clearing depth only.
+  GameObject* weaponCamGo = world.CreateGameObject("Weapon Camera", &camera->transform());
+  weaponCamGo->transform().localPosition = {0, 0, 0};
+  weaponCamGo->transform().localRotation = Quaternion(1, 0, 0, 0);
+  auto* weaponCam = weaponCamGo->AddComponent<Camera>();
+  weaponCam->depth = 1;
+  weaponCam->clearFlags = CameraClearFlags::Depth;
+  weaponCam->cullingMask = 1 << weaponLayer;
+  weaponCam->nearClipPlane = 0.01f;
+
+  GameObject* gun = world.CreateGameObject("Gun");
+  gun->layer = weaponLayer;
+  gun->transform().setPosition({0, 1, 5});  // behind the red cube for the main camera
+  gun->transform().localScale = {0.5f, 0.5f, 0.5f};
+  auto* gr = gun->AddComponent<MeshRenderer>();
+  gr->sharedMaterial = std::make_shared<Material>("Unlit");
+  gr->sharedMaterial->color = {1, 1, 1, 1};
+  frame();
+  ExpectNear(atWorld({0, 1, 5}), {255, 255, 255}, 2, "weapon drawn over the cube");
+  ExpectNear(atWorld({-0.8f, 1.5f, -1}), {230, 26, 26}, 3, "cube around the weapon");
+
+  weaponCam->setEnabled(false);
+  frame();
+  ExpectNear(atWorld({0, 1, 5}), {230, 26, 26}, 3, "without the weapon camera the gun is hidden");
+}
+
+TEST_F(WindowRender, OverlayDrawsOverTheFrame) {
+  buildScene();
+  int seenW = 0, seenH = 0;
+  Renderer::SetOverlay([&](int ow, int oh) {
+    seenW = ow;
+    seenH = oh;
+    ui_draw::FilledRect(0, 0, 40, 30, {1, 1, 0, 1});
+    ui_draw::Text("Hello", 100, 100, 200, 60, 40, {1, 1, 1, 1}, 0.5f, 0.5f);
+  });
+  frame();
+  EXPECT_EQ(seenW, 320);
+  EXPECT_EQ(seenH, 240);
+  ExpectNear(at(10, 10), {255, 255, 0}, 1, "overlay rectangle");
+  // The text put some near-white pixels into its box.
+  int bright = 0;
+  for (int y = 100; y < 160; ++y)
+    for (int x = 100; x < 300; ++x) {
+      Pixel p = at(x, y);
+      bright += p.r > 200 && p.g > 200 && p.b > 200;
+    }
+  EXPECT_GT(bright, 30);
+}
+
+TEST(WindowHeadless, ScreenshotWithoutWindowFailsCleanly) {
+  if (Window::current()) GTEST_SKIP();
+  World world;
+  world.Frames(1);  // render() is a no-op headless
+  EXPECT_FALSE(Renderer::Screenshot(fs::temp_directory_path() / "ls_never.png"));
+}
+
+}  // namespace
