@@ -28,6 +28,7 @@ class AudioService : public Service {
   static void UseDevice(bool on);
   static bool deviceWanted() { return useDevice_; }
   bool hasDevice() const { return device_ != nullptr; }
+  AudioDevice* device() { return device_.get(); }  // diagnostics: queue level, underruns
 
   void lateFrame(float dt) override;
   void sceneUnloading() override;

@@ -188,17 +188,17 @@ std::vector<float> Voice(std::string_view seed, const VoiceShape& v) {
   Buf b(v.seconds);
   Osc glottal, vib;
   BandPass fa, fb, br;
-  OnePole jitter;
+  OnePole jitter, rasp;
   for (int i = 0; i < b.n(); ++i) {
     float t = Buf::t(i), k = t / v.seconds;
     float f0 = v.f0a + (v.f0b - v.f0a) * k;
     f0 *= 1.f + v.vibDepth * vib.sine(v.vibHz) + v.rough * 0.3f * jitter(r.bi(), 30.f) * 8.f;
     float src = glottal.saw(std::max(f0, 20.f));
-    src *= 1.f + v.rough * r.bi();
+    src *= 1.f + v.rough * rasp(r.bi(), 400.f) * 3.f;
     float y = fa(src, v.f1a + (v.f1b - v.f1a) * k, 5.f) + 0.6f * fb(src, v.f2a + (v.f2b - v.f2a) * k, 7.f);
     y += v.breath * br(r.bi(), 1200.f, 1.2f);
     float env = v.attack > 0 ? std::min(1.f, t / v.attack) : 1.f;
-    env *= Exp(t - v.attack, v.decay);
+    env *= Exp(std::max(t - v.attack, 0.f), v.decay);
     b.s[size_t(i)] = std::tanh(2.f * y) * env;
   }
   return b.s;

@@ -344,3 +344,30 @@ TEST(Mixer, EmptyClipOrStartPastTheEndPlaysNothing) {
   ASSERT_NE(id, 0u);
   EXPECT_NEAR(m.Position(id), 0.005, 1e-6);
 }
+
+// ---- the SDL device path, on SDL's dummy driver (no sound card needed, nothing audible) ----
+
+TEST_F(AudioTest, DeviceOutputIsFedAndPlaybackStillTracked) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  AudioService::UseDevice(true);
+  struct Restore {
+    ~Restore() {
+      AudioService::UseDevice(false);
+      ::unsetenv("SDL_AUDIODRIVER");
+    }
+  } restore;
+  AudioSource* s = Source(Flat(0.5f));
+  w.Frames(1);
+  if (!audio().hasDevice()) GTEST_SKIP() << "this SDL build has no dummy audio driver";
+  s->Play();
+  w.Frames(1);
+  EXPECT_GT(audio().device()->queued() + audio().device()->underruns(), 0);
+  // The queue runs at most kMaxLatency ahead of the frame clock.
+  w.Advance(0.2);
+  EXPECT_TRUE(s->isPlaying());
+  w.Advance(0.5);
+  EXPECT_FALSE(s->isPlaying());
+  EXPECT_LE(audio().device()->queued(), int(AudioService::kMaxLatency * AudioService::kRate));
+  AudioService::UseDevice(false);
+  EXPECT_FALSE(audio().hasDevice());
+}
