@@ -8,6 +8,7 @@
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
+#include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw.h"
 #include "engine/window/window.h"
@@ -227,6 +228,39 @@ TEST_F(WindowRender, OverlayDrawsOverTheFrame) {
       bright += p.r > 200 && p.g > 200 && p.b > 200;
     }
   EXPECT_GT(bright, 30);
+}
+
+TEST_F(WindowRender, ParticlesAndLinesAreDrawnFacingTheCamera) {
+  buildScene();
+  cubeRenderer->sharedMaterial->shader = "Standard";  // shaded faces, for the kept screenshot
+  GameObject* fx = world.CreateGameObject("Sparks");
+  fx->transform().setPosition({-4, 5, 0});
+  auto* ps = fx->AddComponent<ParticleSystem>();
+  ps->playOnAwake = false;
+  ps->shape = ParticleShape::Point;
+  ps->startSpeed = 0;
+  ps->startSize = 2;
+  ps->startColor = {1, 1, 0, 1};
+  ps->endColor = {1, 1, 0, 1};
+  ps->startLifetime = 10;
+  ps->Emit(1);
+
+  GameObject* tracer = world.CreateGameObject("Tracer");
+  auto* line = tracer->AddComponent<LineRenderer>();
+  line->SetPositions({{2, 4, 0}, {6, 4, 0}});
+  line->SetWidth(0.5f, 0.5f);
+  line->SetColors({1, 1, 1, 1}, {1, 1, 1, 1});
+  frame();
+  // The centre of the soft dot is nearly opaque yellow over the blue sky.
+  Pixel dot = atWorld({-4, 5, 0});
+  EXPECT_GT(dot.r, 200);
+  EXPECT_GT(dot.g, 200);
+  EXPECT_LT(dot.b, 120);
+  ExpectNear(atWorld({4, 4, 0}), {255, 255, 255}, 2, "tracer");
+  if (const char* keep = std::getenv("LS_KEEP_SCREENSHOT")) Renderer::Screenshot(std::string(keep) + ".fx.png");
+  line->setEnabled(false);
+  frame();
+  ExpectNear(atWorld({4, 4, 0}), {26, 77, 230}, 3, "sky once the tracer is off");
 }
 
 TEST(WindowHeadless, ScreenshotWithoutWindowFailsCleanly) {
