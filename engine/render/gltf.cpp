@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "engine/core/assets.h"
 
 namespace engine {
@@ -142,6 +144,46 @@ void computeNormals(Mesh& m, size_t firstVertex, size_t firstIndex) {
   }
 }
 
+// The world matrix (in glTF space) of the first node that shows mesh 0, parents included; identity
+// when no node does. Exporters often put the model's rotation or scale on its node.
+glm::mat4 meshNodeMatrix(const json& doc) {
+  if (!doc.contains("nodes") || !doc["nodes"].is_array()) return glm::mat4(1);
+  const json& nodes = doc["nodes"];
+  auto local = [&](const json& n) {
+    if (n.contains("matrix") && n["matrix"].is_array() && n["matrix"].size() == 16) {
+      glm::mat4 m;
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) m[c][r] = n["matrix"][size_t(c * 4 + r)].get<float>();
+      return m;
+    }
+    glm::vec3 t(0), sc(1);
+    glm::quat q(1, 0, 0, 0);
+    if (n.contains("translation")) t = {n["translation"][0].get<float>(), n["translation"][1].get<float>(), n["translation"][2].get<float>()};
+    if (n.contains("rotation"))  // x, y, z, w
+      q = glm::quat(n["rotation"][3].get<float>(), n["rotation"][0].get<float>(), n["rotation"][1].get<float>(), n["rotation"][2].get<float>());
+    if (n.contains("scale")) sc = {n["scale"][0].get<float>(), n["scale"][1].get<float>(), n["scale"][2].get<float>()};
+    return glm::translate(glm::mat4(1), t) * glm::mat4_cast(q) * glm::scale(glm::mat4(1), sc);
+  };
+  int found = -1;
+  for (size_t i = 0; i < nodes.size() && found < 0; ++i)
+    if (nodes[i].value("mesh", -1) == 0) found = int(i);
+  if (found < 0) return glm::mat4(1);
+  glm::mat4 m = local(nodes[size_t(found)]);
+  // Walk up through the parents (at most as many steps as there are nodes: a cycle stops there).
+  int cur = found;
+  for (size_t guard = 0; guard < nodes.size(); ++guard) {
+    int parent = -1;
+    for (size_t i = 0; i < nodes.size() && parent < 0; ++i)
+      if (nodes[i].contains("children"))
+        for (const json& c : nodes[i]["children"])
+          if (c.is_number_integer() && c.get<int>() == cur) parent = int(i);
+    if (parent < 0) break;
+    m = local(nodes[size_t(parent)]) * m;
+    cur = parent;
+  }
+  return m;
+}
+
 }  // namespace
 
 std::vector<uint8_t> DecodeBase64(std::string_view text) {
@@ -188,6 +230,9 @@ std::shared_ptr<Mesh> ParseGltf(const json& doc, const std::filesystem::path& ba
   if (!mesh.contains("primitives") || !mesh["primitives"].is_array()) r.fail("/meshes/0/primitives is missing");
   size_t pi = 0;
   try {
+    const glm::mat4 node = meshNodeMatrix(doc);
+    const glm::mat3 nodeN = glm::transpose(glm::inverse(glm::mat3(node)));
+    const bool flips = glm::determinant(glm::mat3(node)) < 0;
     for (const json& prim : mesh["primitives"]) {
       std::string p = "/meshes/0/primitives/" + std::to_string(pi++);
       int mode = prim.value("mode", 4);
@@ -204,8 +249,10 @@ std::shared_ptr<Mesh> ParseGltf(const json& doc, const std::filesystem::path& ba
       if (!uv.empty() && uv.size() / 2 != n) r.fail(p + ": TEXCOORD_0 and POSITION counts differ");
       size_t base = out->positions.size(), firstIndex = out->indices.size();
       for (size_t i = 0; i < n; ++i) {
-        out->positions.emplace_back(-pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2]);
-        out->normals.push_back(nrm.empty() ? Vector3(0, 1, 0) : Vector3(-nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]));
+        glm::vec3 pp = glm::vec3(node * glm::vec4(pos[i * 3], pos[i * 3 + 1], pos[i * 3 + 2], 1));
+        out->positions.emplace_back(-pp.x, pp.y, pp.z);
+        glm::vec3 nn = nrm.empty() ? glm::vec3(0, 1, 0) : glm::normalize(nodeN * glm::vec3(nrm[i * 3], nrm[i * 3 + 1], nrm[i * 3 + 2]));
+        out->normals.push_back(nrm.empty() ? Vector3(0, 1, 0) : Vector3(-nn.x, nn.y, nn.z));
         // glTF puts v = 0 at the top of the image; our textures (and GL) count from the bottom.
         out->uvs.push_back(uv.empty() ? Vector2(0) : Vector2(uv[i * 2], 1.f - uv[i * 2 + 1]));
       }
@@ -220,10 +267,11 @@ std::shared_ptr<Mesh> ParseGltf(const json& doc, const std::filesystem::path& ba
       for (uint32_t i : idx)
         if (i >= n) r.fail(p + ": index " + std::to_string(i) + " is past the " + std::to_string(n) + " vertices");
       // Mirroring x turns the winding round: swap two corners of every triangle back.
+      // A mirroring node matrix turns it once more.
       for (size_t t = 0; t < idx.size(); t += 3) {
         out->indices.push_back(uint32_t(base) + idx[t]);
-        out->indices.push_back(uint32_t(base) + idx[t + 2]);
-        out->indices.push_back(uint32_t(base) + idx[t + 1]);
+        out->indices.push_back(uint32_t(base) + idx[flips ? t + 1 : t + 2]);
+        out->indices.push_back(uint32_t(base) + idx[flips ? t + 2 : t + 1]);
       }
       if (nrm.empty()) computeNormals(*out, base, firstIndex);
     }

@@ -156,6 +156,26 @@ TEST_F(Gltf, BinFileGlbAndComputedNormalsGiveTheSameMesh) {
   EXPECT_EQ(fromGlb->indices, ref->indices);
 }
 
+TEST_F(Gltf, NodeTransformOfTheMeshIsBakedIn) {
+  QuadFile q;
+  json d = q.embedded();
+  // Parent moves by z 2; the child holding the mesh doubles it and turns it 90 degrees about y.
+  float s = std::sqrt(0.5f);
+  d["nodes"] = json::array({{{"children", {1}}, {"translation", {0, 0, 2}}},
+                            {{"mesh", 0}, {"scale", {2, 2, 2}}, {"rotation", {0, s, 0, s}}}});
+  auto m = LoadGltf(write("node.gltf", d.dump()));
+  // glTF (1,0,0) -> scaled (2,0,0) -> turned about +y by 90 (right-handed): (0,0,-2) -> moved (0,0,0).
+  EXPECT_NEAR(glm::distance(m->positions[1], Vector3(0, 0, 0)), 0.f, 1e-5f);
+  // The +Z normal turns to +X in glTF space, which is -X in ours.
+  EXPECT_NEAR(glm::distance(m->normals[0], Vector3(-1, 0, 0)), 0.f, 1e-5f);
+  ExpectOutwardWinding(*m);
+
+  // A mirroring scale keeps the faces pointing out.
+  d["nodes"][1] = {{"mesh", 0}, {"scale", {-1, 1, 1}}};
+  auto mirrored = LoadGltf(write("mirror.gltf", d.dump()));
+  ExpectOutwardWinding(*mirrored);
+}
+
 struct BadCase {
   const char* name;
   std::function<void(json&)> spoil;
