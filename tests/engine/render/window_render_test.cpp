@@ -150,6 +150,7 @@ TEST_F(WindowRender, SkyRotationTurnsTheSky) {
   camera->transform().setEulerAngles({-20, 0, 0});  // look up at the sun
   frame();
   std::vector<uint8_t> before = px;
+  if (const char* keep = std::getenv("LS_KEEP_SCREENSHOT")) Renderer::Screenshot(std::string(keep) + ".sky.png");
   sky->SetFloat("_Rotation", 180);
   frame();
   size_t differing = 0;
