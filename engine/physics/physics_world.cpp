@@ -1,0 +1,978 @@
+// The physics service: keeps Bullet in step with the transforms, runs the fixed step, turns Bullet's
+// contact manifolds into trigger and collision callbacks, and answers the scene queries.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/physics/physics_internal.h"
+
+namespace engine {
+
+using namespace physics_detail;
+
+namespace {
+
+// Rays and sweeps longer than this lose precision in Bullet's fractions; no level is that big.
+constexpr float kMaxQueryDistance = 5000.f;
+// Resting bodies hover around zero separation; a small slack keeps their contact from flickering.
+constexpr float kCollisionSlop = 0.01f;
+
+struct SideInfo {
+  bool valid = false, trigger = false, dynamic = false, mover = false, detect = true;
+  int layer = 0;
+};
+
+SideInfo Describe(const btCollisionObject* o) {
+  SideInfo s;
+  auto* ow = static_cast<const Owner*>(o->getUserPointer());
+  if (!ow) return s;
+  s.valid = true;
+  if (ow->body) {
+    s.dynamic = !ow->body->kinematic;
+    s.mover = true;
+    s.layer = ow->body->layer;
+    s.detect = !ow->body->members.empty();
+  } else if (ow->collider) {
+    s.trigger = ow->collider->trigger;
+    s.mover = ow->collider->rb || ow->collider->isController;
+    s.layer = ow->collider->layer;
+    s.detect = ow->collider->detect;
+  }
+  return s;
+}
+
+// Whether a query may look at this Bullet object at all (per-collider checks follow on the hit).
+bool QueryAccepts(const btCollisionObject* o, int mask, bool triggers) {
+  auto* ow = static_cast<const Owner*>(o->getUserPointer());
+  if (!ow) return false;
+  if (ow->body) return !ow->body->members.empty();
+  ColliderState* cs = ow->collider;
+  if (!cs || !cs->detect) return false;
+  if (cs->trigger && !triggers) return false;
+  return InMask(cs->layer, mask);
+}
+
+bool HitsTriggers(QueryTriggerInteraction q) {
+  return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
+}
+
+PhysicsWorld* QueryWorld() {
+  PhysicsWorld* pw = CurrentPhysics();
+  if (pw && Physics::autoSyncTransforms) pw->syncTransforms(false);
+  return pw;
+}
+
+void SafeCall(Component& c, const char* hook, const std::function<void(Component&)>& fn) {
+  try {
+    fn(c);
+  } catch (const std::exception& e) {
+    CoreLogError(std::string(hook) + " on \"" + c.name() + "\" failed: " + e.what());
+  }
+}
+
+float DragToDamping(float drag, float dt) {
+  // Unity-style drag scales velocity by 1/(1 + drag*dt) per step; Bullet by (1 - d)^dt.
+  if (drag <= 0) return 0;
+  float perStep = 1.f / (1.f + drag * dt);
+  return std::clamp(1.f - std::pow(perStep, 1.f / dt), 0.f, 1.f);
+}
+
+}  // namespace
+
+bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
+  SideInfo a = Describe(static_cast<btCollisionObject*>(p0->m_clientObject));
+  SideInfo b = Describe(static_cast<btCollisionObject*>(p1->m_clientObject));
+  if (!a.valid || !b.valid) return false;
+  if (!a.detect || !b.detect) return false;
+  if (!LayersCollide(a.layer, b.layer)) return false;
+  if (a.dynamic || b.dynamic) return true;
+  return (a.trigger || b.trigger) && (a.mover || b.mover);
+}
+
+void physics_detail::ForEachReceiver(Collider* c, const std::function<void(Component&)>& fn) {
+  if (!c || c->destroyed()) return;
+  std::vector<Ref<Component>> list;
+  auto gather = [&](GameObject& go) {
+    if (go.destroyed() || !go.activeInHierarchy()) return;
+    for (auto& comp : go.components())
+      if (!comp->destroyed()) list.emplace_back(comp.get());
+  };
+  gather(c->gameObject());
+  Rigidbody* rb = c->state() ? c->state()->rb : nullptr;
+  if (rb && &rb->gameObject() != &c->gameObject()) gather(rb->gameObject());
+  for (auto& r : list)
+    if (Component* comp = r.get()) SafeCall(*comp, "physics callback", fn);
+}
+
+PhysicsWorld* CurrentPhysics() {
+  World* w = World::currentOrNull();
+  return w ? w->findService<PhysicsWorld>() : nullptr;
+}
+
+// ---- Physics settings ----
+
+void Physics::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a > 31 || b < 0 || b > 31) {
+    CoreLogError("Physics.IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
+                 std::to_string(b));
+    return;
+  }
+  if (ignore) {
+    ignoreMatrix[size_t(a)] |= 1u << b;
+    ignoreMatrix[size_t(b)] |= 1u << a;
+  } else {
+    ignoreMatrix[size_t(a)] &= ~(1u << b);
+    ignoreMatrix[size_t(b)] &= ~(1u << a);
+  }
+  ++matrixVersion;
+}
+bool Physics::GetIgnoreLayerCollision(int a, int b) { return !LayersCollide(a, b); }
+void Physics::ResetCollisionMatrix() {
+  ignoreMatrix.fill(0);
+  ++matrixVersion;
+}
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* pw = CurrentPhysics()) pw->syncTransforms(true);
+}
+
+// ---- world ----
+
+PhysicsWorld::Impl::Impl() {
+  world.setGravity(bt(Physics::gravity));
+  gravity = Physics::gravity;
+  world.getPairCache()->setOverlapFilterCallback(&filter);
+  // Static geometry is refreshed by hand when it moves; only active bodies need a per-step update.
+  world.setForceUpdateAllAabbs(false);
+}
+PhysicsWorld::Impl::~Impl() = default;
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+  Impl& I = *impl_;
+  for (ColliderState* cs : I.colliders) {
+    if (cs->object && cs->object->getBroadphaseHandle()) I.world.removeCollisionObject(cs->object.get());
+    cs->object.reset();
+    cs->world = nullptr;
+    cs->body = nullptr;
+    cs->rb = nullptr;
+  }
+  for (BodyState* bs : I.bodies) {
+    if (bs->body && bs->inWorld) I.world.removeRigidBody(bs->body.get());
+    bs->body.reset();
+    bs->motion.reset();
+    bs->compound.reset();
+    bs->members.clear();
+    bs->children.clear();
+    bs->inWorld = false;
+    bs->world = nullptr;
+  }
+}
+
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+
+ColliderState* PhysicsWorld::Impl::resolve(const btCollisionObject* o, const btCollisionShape* shape, int child) {
+  auto* ow = static_cast<const Owner*>(o->getUserPointer());
+  if (!ow) return nullptr;
+  if (ow->collider) return ow->collider;
+  if (!ow->body) return nullptr;
+  if (shape && shape->getUserPointer()) return static_cast<ColliderState*>(shape->getUserPointer());
+  const auto& ch = ow->body->children;
+  if (child >= 0) return child < int(ch.size()) ? ch[size_t(child)] : nullptr;
+  return ow->body->members.size() == 1 ? ow->body->members[0] : nullptr;
+}
+
+void PhysicsWorld::Impl::buildShape(ColliderState& cs) {
+  cs.shape = cs.owner->makeShape(cs.scale);
+  if (!cs.shape) return;
+  cs.shape->setUserPointer(&cs);
+  switch (cs.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      cs.kind = ShapeKind::Box;
+      cs.half = gl(static_cast<btBoxShape*>(cs.shape.get())->getHalfExtentsWithMargin());
+      break;
+    case SPHERE_SHAPE_PROXYTYPE:
+      cs.kind = ShapeKind::Sphere;
+      cs.radius = float(static_cast<btSphereShape*>(cs.shape.get())->getRadius());
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* c = static_cast<btCapsuleShape*>(cs.shape.get());
+      cs.kind = ShapeKind::Capsule;
+      cs.radius = float(c->getRadius());
+      cs.halfSegment = float(c->getHalfHeight());
+      cs.axis = c->getUpAxis();
+      break;
+    }
+    default: cs.kind = ShapeKind::Mesh; break;
+  }
+}
+
+void PhysicsWorld::Impl::placeStandalone(ColliderState& cs) {
+  if (!cs.object) return;
+  cs.object->setWorldTransform(bt(cs.pos, cs.rot));
+  cs.object->setInterpolationWorldTransform(cs.object->getWorldTransform());
+  if (cs.object->getBroadphaseHandle()) world.updateSingleAabb(cs.object.get());
+}
+
+void PhysicsWorld::Impl::attach(ColliderState& cs) {
+  if (!cs.shape) return;  // nothing to collide with (a mesh collider without a mesh)
+  bool isMesh = cs.kind == ShapeKind::Mesh;
+  if (cs.rb && cs.rb->state() && cs.rb->state()->body && !cs.trigger && !isMesh && !cs.isController) {
+    BodyState& bs = *cs.rb->state();
+    cs.body = &bs;
+    cs.sameTransformAsBody = &cs.owner->transform() == &cs.rb->transform();
+    bs.members.push_back(&cs);
+    rebuildCompound(bs);
+    return;
+  }
+  cs.object = std::make_unique<btCollisionObject>();
+  cs.object->setCollisionShape(cs.shape.get());
+  cs.tag = Owner{&cs, nullptr};
+  cs.object->setUserPointer(&cs.tag);
+  bool moving = cs.rb || cs.isController;
+  int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+  if (cs.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  cs.object->setCollisionFlags(flags);
+  cs.object->setWorldTransform(bt(cs.pos, cs.rot));
+  cs.object->setInterpolationWorldTransform(cs.object->getWorldTransform());
+  world.addCollisionObject(cs.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  // Moving lone objects stay awake so their pairs are tested every step; static ones sleep.
+  cs.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::Impl::detach(ColliderState& cs) {
+  if (cs.object) {
+    if (cs.object->getBroadphaseHandle()) world.removeCollisionObject(cs.object.get());
+    cs.object.reset();
+  }
+  if (cs.body) {
+    BodyState& bs = *cs.body;
+    std::erase(bs.members, &cs);
+    cs.body = nullptr;
+    if (bs.body) rebuildCompound(bs);
+  }
+}
+
+void PhysicsWorld::addCollider(Collider* c) {
+  Impl& I = *impl_;
+  if (!c->state_) {
+    c->state_ = std::make_unique<ColliderState>();
+    c->state_->owner = c;
+    c->state_->self = c;
+  }
+  ColliderState& cs = *c->state_;
+  if (cs.world) return;
+  cs.world = this;
+  cs.isController = dynamic_cast<CharacterController*>(c) != nullptr;
+  cs.registeredFrame = Time::frameCount;
+  I.colliders.push_back(&cs);
+  cs.rb = nullptr;
+  if (!cs.isController) {
+    Rigidbody* rb = c->GetComponentInParent<Rigidbody>();
+    if (rb && rb->state() && rb->state()->world == this) cs.rb = rb;
+  }
+  ColliderPose(*c, cs.pos, cs.rot, cs.scale);
+  c->shapeParams(cs.params);
+  cs.trigger = c->isTrigger;
+  cs.layer = c->gameObject().layer;
+  cs.detect = !cs.isController || static_cast<CharacterController*>(c)->detectCollisions;
+  I.buildShape(cs);
+  I.attach(cs);
+}
+
+void PhysicsWorld::removeCollider(Collider* c, bool notify) {
+  ColliderState* cs = c->state_.get();
+  if (!cs || cs->world != this) return;
+  Impl& I = *impl_;
+  I.detach(*cs);
+  std::erase(I.colliders, cs);
+  cs->world = nullptr;
+  if (notify) I.sendExits(cs);
+  else I.dropPairs(cs);
+  cs->rb = nullptr;
+}
+
+// ---- bodies ----
+
+void PhysicsWorld::Impl::rebuildCompound(BodyState& bs) {
+  if (!bs.compound) return;
+  while (bs.compound->getNumChildShapes() > 0) bs.compound->removeChildShapeByIndex(bs.compound->getNumChildShapes() - 1);
+  bs.children.clear();
+  Vector3 bp = bs.owner->transform().position();
+  Quaternion bq = bs.owner->transform().rotation();
+  Quaternion inv = glm::inverse(bq);
+  for (ColliderState* cs : bs.members) {
+    ColliderPose(*cs->owner, cs->pos, cs->rot, cs->scale);
+    bs.compound->addChildShape(bt(inv * (cs->pos - bp), inv * cs->rot), cs->shape.get());
+    bs.children.push_back(cs);
+  }
+  if (bs.members.empty()) {
+    bs.compound->addChildShape(btTransform::getIdentity(), bs.placeholder.get());
+    bs.children.push_back(nullptr);
+  }
+  bs.compoundDirty = false;
+  if (bs.body) {
+    configureBody(bs);
+    if (bs.body->getBroadphaseHandle())
+      world.getPairCache()->cleanProxyFromPairs(bs.body->getBroadphaseHandle(), &dispatcher);
+  }
+}
+
+void PhysicsWorld::Impl::configureBody(BodyState& bs) {
+  Rigidbody& r = *bs.owner;
+  bs.mass = r.mass;
+  bs.kinematic = r.isKinematic;
+  bs.gravity = r.useGravity;
+  bs.drag = r.drag;
+  bs.angularDrag = r.angularDrag;
+  bs.constraints = r.constraints;
+  bs.gravityVector = Physics::gravity;
+  bs.layer = r.gameObject().layer;
+  float m = bs.kinematic ? 0.f : std::max(r.mass, 1e-4f);
+  btVector3 inertia(0, 0, 0);
+  if (!bs.kinematic) bs.compound->calculateLocalInertia(m, inertia);
+  if (bs.inWorld) {
+    world.removeRigidBody(bs.body.get());
+    bs.inWorld = false;
+  }
+  bs.body->setMassProps(m, inertia);
+  bs.body->updateInertiaTensor();
+  int flags = bs.body->getCollisionFlags() &
+              ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT |
+                btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (bs.kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (bs.members.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  bs.body->setCollisionFlags(flags);
+  if (bs.kinematic) {
+    if (!bs.motion) bs.motion = std::make_unique<btDefaultMotionState>(bs.body->getWorldTransform());
+    bs.motion->setWorldTransform(bs.body->getWorldTransform());
+    bs.body->setMotionState(bs.motion.get());
+  } else {
+    bs.body->setMotionState(nullptr);
+  }
+  bs.body->setFlags(bs.body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  world.addRigidBody(bs.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  bs.inWorld = true;
+  bs.body->forceActivationState(DISABLE_DEACTIVATION);
+  bs.body->setGravity(bs.gravity && !bs.kinematic ? bt(Physics::gravity) : btVector3(0, 0, 0));
+  float dt = Time::fixedDeltaTime > 0 ? Time::fixedDeltaTime : 0.02f;
+  bs.body->setDamping(DragToDamping(bs.drag, dt), DragToDamping(bs.angularDrag, dt));
+  int c = int(bs.constraints);
+  bs.body->setLinearFactor(btVector3(c & 2 ? 0 : 1, c & 4 ? 0 : 1, c & 8 ? 0 : 1));
+  bs.body->setAngularFactor(btVector3(c & 16 ? 0 : 1, c & 32 ? 0 : 1, c & 64 ? 0 : 1));
+  // Small fast bodies (grenades, shells) would tunnel through thin walls without this.
+  btVector3 centre;
+  btScalar radius;
+  bs.compound->getBoundingSphere(centre, radius);
+  bs.body->setCcdMotionThreshold(radius * 0.5f);
+  bs.body->setCcdSweptSphereRadius(radius * 0.4f);
+}
+
+void PhysicsWorld::addBody(Rigidbody* rb) {
+  Impl& I = *impl_;
+  if (!rb->state_) {
+    rb->state_ = std::make_unique<BodyState>();
+    rb->state_->owner = rb;
+  }
+  BodyState& bs = *rb->state_;
+  if (bs.world) return;
+  bs.world = this;
+  I.bodies.push_back(&bs);
+  bs.pos = rb->transform().position();
+  bs.rot = rb->transform().rotation();
+  bs.compound = std::make_unique<btCompoundShape>(true, 0);
+  bs.placeholder = std::make_unique<btSphereShape>(0.05f);
+  bs.compound->addChildShape(btTransform::getIdentity(), bs.placeholder.get());
+  bs.children = {nullptr};
+  btRigidBody::btRigidBodyConstructionInfo ci(1, nullptr, bs.compound.get());
+  ci.m_startWorldTransform = bt(bs.pos, bs.rot);
+  bs.body = std::make_unique<btRigidBody>(ci);
+  bs.tag = Owner{nullptr, &bs};
+  bs.body->setUserPointer(&bs.tag);
+  I.configureBody(bs);
+  bs.body->setLinearVelocity(bt(rb->velocity_));
+  bs.body->setAngularVelocity(bt(rb->angularVelocity_));
+  // Colliders already in the world on this object or below now move with the body.
+  for (ColliderState* cs : std::vector<ColliderState*>(I.colliders)) {
+    if (cs->isController || cs->rb) continue;
+    if (cs->owner->GetComponentInParent<Rigidbody>() != rb) continue;
+    I.detach(*cs);
+    cs->rb = rb;
+    I.attach(*cs);
+  }
+  I.rebuildCompound(bs);
+}
+
+void PhysicsWorld::removeBody(Rigidbody* rb) {
+  BodyState* bs = rb->state_.get();
+  if (!bs || bs->world != this) return;
+  Impl& I = *impl_;
+  rb->velocity_ = gl(bs->body->getLinearVelocity());
+  rb->angularVelocity_ = gl(bs->body->getAngularVelocity());
+  if (bs->inWorld) I.world.removeRigidBody(bs->body.get());
+  bs->inWorld = false;
+  // Its colliders stay in the world as static ones (the contacts they have carry on).
+  for (ColliderState* cs : std::vector<ColliderState*>(I.colliders)) {
+    if (cs->rb != rb) continue;
+    I.detach(*cs);
+    cs->rb = nullptr;
+    I.attach(*cs);
+  }
+  bs->members.clear();
+  bs->children.clear();
+  bs->body.reset();
+  bs->motion.reset();
+  bs->compound.reset();
+  bs->placeholder.reset();
+  std::erase(I.bodies, bs);
+  bs->world = nullptr;
+}
+
+// ---- keeping Bullet in step with the transforms ----
+
+void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool& compoundDirty) {
+  Collider& c = *cs.owner;
+  bool trig = c.isTrigger;
+  bool detect = !cs.isController || static_cast<CharacterController&>(c).detectCollisions;
+  if (trig != cs.trigger) {
+    // A trigger turning solid (or back) is a different kind of contact: end the old ones.
+    detach(cs);
+    sendExits(&cs);
+    cs.trigger = trig;
+    ColliderPose(c, cs.pos, cs.rot, cs.scale);
+    attach(cs);
+    return;
+  }
+  static thread_local std::vector<float> params;
+  c.shapeParams(params);
+  Vector3 p, s;
+  Quaternion q;
+  ColliderPose(c, p, q, s);
+  if (params != cs.params || s != cs.scale) {
+    cs.params = params;
+    cs.scale = s;
+    cs.pos = p;
+    cs.rot = q;
+    detach(cs);
+    buildShape(cs);
+    attach(cs);
+    return;
+  }
+  int layer = c.gameObject().layer;
+  if (layer != cs.layer || detect != cs.detect) {
+    cs.layer = layer;
+    cs.detect = detect;
+    if (cs.object && cs.object->getBroadphaseHandle()) world.refreshBroadphaseProxy(cs.object.get());
+  }
+  if (p != cs.pos || q != cs.rot) {
+    cs.pos = p;
+    cs.rot = q;
+    if (cs.object) placeStandalone(cs);
+    else if (cs.body && !cs.sameTransformAsBody) compoundDirty = true;
+  }
+}
+
+void PhysicsWorld::Impl::syncBody(BodyState& bs) {
+  Rigidbody& r = *bs.owner;
+  if (r.mass != bs.mass || r.isKinematic != bs.kinematic || r.useGravity != bs.gravity || r.drag != bs.drag ||
+      r.angularDrag != bs.angularDrag || r.constraints != bs.constraints || bs.gravityVector != Physics::gravity) {
+    btVector3 v = bs.body->getLinearVelocity(), w = bs.body->getAngularVelocity();
+    configureBody(bs);
+    if (!bs.kinematic) {
+      bs.body->setLinearVelocity(v);
+      bs.body->setAngularVelocity(w);
+    }
+  }
+  if (r.gameObject().layer != bs.layer) {
+    bs.layer = r.gameObject().layer;
+    if (bs.body->getBroadphaseHandle()) world.refreshBroadphaseProxy(bs.body.get());
+  }
+  Transform& t = r.transform();
+  Vector3 p = t.position();
+  Quaternion q = t.rotation();
+  if (p != bs.pos || q != bs.rot) {
+    // Moved by game code: the body follows (a kinematic body gets the velocity of that move).
+    btTransform tr = bt(p, q);
+    bs.body->setWorldTransform(tr);
+    if (bs.kinematic && bs.motion) bs.motion->setWorldTransform(tr);
+    else bs.body->setInterpolationWorldTransform(tr);
+    if (bs.body->getBroadphaseHandle()) world.updateSingleAabb(bs.body.get());
+    bs.pos = p;
+    bs.rot = q;
+  }
+}
+
+void PhysicsWorld::syncTransforms(bool all) {
+  Impl& I = *impl_;
+  if (I.matrixVersion != Physics::matrixVersion) {
+    I.matrixVersion = Physics::matrixVersion;
+    auto& objs = I.world.getCollisionObjectArray();
+    for (int i = 0; i < objs.size(); ++i) I.world.refreshBroadphaseProxy(objs[i]);
+  }
+  if (I.gravity != Physics::gravity) {
+    I.gravity = Physics::gravity;
+    I.world.setGravity(bt(Physics::gravity));
+  }
+  for (BodyState* bs : std::vector<BodyState*>(I.bodies)) I.syncBody(*bs);
+  const long long frame = Time::frameCount;
+  for (size_t i = 0; i < I.colliders.size(); ++i) {
+    ColliderState& cs = *I.colliders[i];
+    if (!all && cs.owner->gameObject().isStatic && cs.registeredFrame != frame) continue;
+    bool dirty = false;
+    I.syncCollider(cs, dirty);
+    if (dirty && cs.body) cs.body->compoundDirty = true;
+  }
+  for (BodyState* bs : I.bodies)
+    if (bs->compoundDirty) I.rebuildCompound(*bs);
+}
+
+void PhysicsWorld::Impl::writeBack() {
+  for (BodyState* bs : bodies) {
+    if (!bs->inWorld) continue;
+    Transform& t = bs->owner->transform();
+    if (!bs->kinematic) {
+      const btTransform& tr = bs->body->getWorldTransform();
+      t.setPosition(gl(tr.getOrigin()));
+      t.setRotation(glm::normalize(gl(tr.getRotation())));
+    } else if (bs->hasMoveTarget || bs->hasMoveRotation) {
+      if (bs->hasMoveTarget) t.setPosition(bs->movePos);
+      if (bs->hasMoveRotation) t.setRotation(bs->moveRot);
+    }
+    bs->hasMoveTarget = bs->hasMoveRotation = false;
+    bs->pos = t.position();
+    bs->rot = t.rotation();
+  }
+}
+
+// ---- the step ----
+
+void PhysicsWorld::fixedStep(float dt) {
+  Impl& I = *impl_;
+  syncTransforms(true);
+  for (BodyState* bs : I.bodies) {
+    if (!bs->inWorld || !(bs->hasMoveTarget || bs->hasMoveRotation)) continue;
+    btTransform tr = bs->body->getWorldTransform();
+    if (bs->hasMoveTarget) tr.setOrigin(bt(bs->movePos));
+    if (bs->hasMoveRotation) tr.setRotation(bt(bs->moveRot));
+    bs->body->setWorldTransform(tr);
+    if (bs->kinematic && bs->motion) bs->motion->setWorldTransform(tr);
+    else bs->body->setInterpolationWorldTransform(tr);
+    I.world.updateSingleAabb(bs->body.get());
+  }
+  // One Bullet step of exactly dt: the engine already slices time into fixed steps.
+  I.world.stepSimulation(dt, 0);
+  ++steps_;
+  I.writeBack();
+  I.processContacts();
+}
+
+// ---- contacts ----
+
+namespace {
+struct LiveContact {
+  bool trigger = false;
+  std::vector<ContactPoint> points;  // normals towards key.a
+  Vector3 impulse{0, 0, 0};
+};
+enum class Phase { Enter, Stay, Exit };
+struct ContactEvent {
+  Phase phase;
+  bool trigger;
+  PairKey key;
+  Ref<Collider> a, b;
+  std::vector<ContactPoint> points;
+  Vector3 impulse{0, 0, 0};
+};
+
+Vector3 PointVelocity(Collider* c, const Vector3& at) {
+  Rigidbody* rb = c ? c->attachedRigidbody() : nullptr;
+  if (!rb || !rb->state() || !rb->state()->body) return Vector3(0);
+  return gl(rb->state()->body->getVelocityInLocalPoint(bt(at) - rb->state()->body->getCenterOfMassPosition()));
+}
+
+// The Collision seen from `self`, about `other`; `points` have normals pointing towards `self`.
+Collision MakeCollision(Collider* self, Collider* other, const std::vector<ContactPoint>& points, bool flip,
+                        const Vector3& impulse) {
+  Collision c;
+  c.collider = other;
+  c.rigidbody = other->attachedRigidbody();
+  c.transform = c.rigidbody ? &c.rigidbody->transform() : &other->transform();
+  c.gameObject = &c.transform->gameObject();
+  c.impulse = flip ? -impulse : impulse;
+  Vector3 at = points.empty() ? self->transform().position() : points[0].point;
+  c.relativeVelocity = PointVelocity(other, at) - PointVelocity(self, at);
+  for (ContactPoint p : points) {
+    if (flip) p.normal = -p.normal;
+    p.thisCollider = self;
+    p.otherCollider = other;
+    c.contacts.push_back(p);
+  }
+  return c;
+}
+
+void Deliver(Phase phase, bool trigger, Collider* a, Collider* b, const std::vector<ContactPoint>& pts,
+             const Vector3& impulse, bool toA, bool toB) {
+  if (trigger) {
+    auto call = [phase](Collider* self, Collider* other) {
+      ForEachReceiver(self, [&](Component& c) {
+        if (!other || other->destroyed()) return;
+        if (phase == Phase::Enter) c.OnTriggerEnter(*other);
+        else if (phase == Phase::Stay) c.OnTriggerStay(*other);
+        else c.OnTriggerExit(*other);
+      });
+    };
+    if (toA) call(a, b);
+    if (toB) call(b, a);
+    return;
+  }
+  auto call = [&](Collider* self, Collider* other, bool flip) {
+    if (!self || !other || self->destroyed() || other->destroyed()) return;
+    Collision col = MakeCollision(self, other, pts, flip, impulse);
+    ForEachReceiver(self, [&](Component& c) {
+      if (phase == Phase::Enter) c.OnCollisionEnter(col);
+      else if (phase == Phase::Stay) c.OnCollisionStay(col);
+      else c.OnCollisionExit(col);
+    });
+  };
+  if (toA) call(a, b, false);
+  if (toB) call(b, a, true);
+}
+}  // namespace
+
+void PhysicsWorld::Impl::processContacts() {
+  std::unordered_map<PairKey, LiveContact, PairKeyHash> live;
+  const int n = dispatcher.getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& pt = m->getContactPoint(j);
+      ColliderState* A = resolve(o0, nullptr, pt.m_index0);
+      ColliderState* B = resolve(o1, nullptr, pt.m_index1);
+      if (!A || !B || A == B || !A->world || !B->world) continue;
+      bool trig = A->trigger || B->trigger;
+      if (pt.getDistance() > (trig ? 0.f : kCollisionSlop)) continue;
+      if (!LayersCollide(A->layer, B->layer) || !A->detect || !B->detect) continue;
+      if (trig && !(A->rb || A->isController || B->rb || B->isController)) continue;
+      if (A->rb && A->rb == B->rb) continue;  // parts of one body
+      bool swapped = B < A;
+      PairKey key = swapped ? PairKey{B, A} : PairKey{A, B};
+      LiveContact& lc = live[key];
+      lc.trigger = trig;
+      if (!trig) {
+        // Bullet's normal points from body1 towards body0.
+        Vector3 nrm = gl(pt.m_normalWorldOnB);
+        if (swapped) nrm = -nrm;
+        ContactPoint cp;
+        cp.point = gl(pt.getPositionWorldOnB());
+        cp.normal = nrm;
+        cp.separation = float(pt.getDistance());
+        lc.points.push_back(cp);
+        lc.impulse += nrm * float(pt.getAppliedImpulse());
+      }
+    }
+  }
+
+  std::vector<ContactEvent> events;
+  events.reserve(live.size() + 4);
+  for (auto& [key, lc] : live) {
+    auto it = pairs.find(key);
+    Phase ph = Phase::Stay;
+    if (it == pairs.end()) {
+      pairs.emplace(key, PairEntry{key.a->self, key.b->self, lc.trigger});
+      ph = Phase::Enter;
+    }
+    events.push_back(ContactEvent{ph, lc.trigger, key, key.a->self, key.b->self, std::move(lc.points), lc.impulse});
+  }
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (!live.count(it->first)) {
+      events.push_back(ContactEvent{Phase::Exit, it->second.trigger, it->first, it->second.a, it->second.b, {}, {}});
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  // Enter before stay before exit, each in a stable order, so runs repeat exactly.
+  std::stable_sort(events.begin(), events.end(), [](const ContactEvent& x, const ContactEvent& y) {
+    if (x.phase != y.phase) return int(x.phase) < int(y.phase);
+    Collider* xa = x.a.get();
+    Collider* ya = y.a.get();
+    uint64_t xi = xa ? xa->GetInstanceID() : 0, yi = ya ? ya->GetInstanceID() : 0;
+    if (xi != yi) return xi < yi;
+    Collider* xb = x.b.get();
+    Collider* yb = y.b.get();
+    return (xb ? xb->GetInstanceID() : 0) < (yb ? yb->GetInstanceID() : 0);
+  });
+
+  dispatching = true;
+  for (ContactEvent& ev : events) {
+    Collider* a = ev.a.get();
+    Collider* b = ev.b.get();
+    if (!a || !b) continue;
+    // A callback earlier in this list may have ended the contact (disabled or destroyed a side).
+    if (ev.phase != Phase::Exit && !pairs.count(ev.key)) continue;
+    Deliver(ev.phase, ev.trigger, a, b, ev.points, ev.impulse, true, true);
+  }
+  dispatching = false;
+}
+
+void PhysicsWorld::Impl::dropPairs(ColliderState* cs) {
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->first.a == cs || it->first.b == cs) it = pairs.erase(it);
+    else ++it;
+  }
+}
+
+void PhysicsWorld::Impl::sendExits(ColliderState* cs) {
+  std::vector<std::pair<PairKey, PairEntry>> ended;
+  for (auto it = pairs.begin(); it != pairs.end();) {
+    if (it->first.a == cs || it->first.b == cs) {
+      ended.emplace_back(it->first, it->second);
+      it = pairs.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  for (auto& [key, e] : ended) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b) continue;
+    Collider* self = cs->owner;
+    // The collider going away hears of it only when it was switched off on a live object.
+    bool selfHears = !self->enabled() && self->gameObject().activeInHierarchy();
+    bool selfIsA = a == self;
+    Deliver(Phase::Exit, e.trigger, a, b, {}, {}, selfIsA ? selfHears : true, selfIsA ? true : selfHears);
+  }
+}
+
+// ---- queries ----
+
+namespace {
+
+struct RayCallback : btCollisionWorld::RayResultCallback {
+  Vector3 from, dir;
+  float length;
+  int mask;
+  bool triggers, all;
+  RaycastHit best;
+  std::vector<RaycastHit> hits;
+
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return QueryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* cs = PhysicsWorld::Impl::resolve(r.m_collisionObject, nullptr, child);
+    if (!cs || !cs->detect || !InMask(cs->layer, mask) || (cs->trigger && !triggers)) return m_closestHitFraction;
+    if (!all && r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    // A ray starting inside a collider does not hit it.
+    if (cs->containsPoint(from)) return m_closestHitFraction;
+    RaycastHit h;
+    btVector3 nrm = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    h.normal = glm::normalize(gl(nrm));
+    h.distance = float(r.m_hitFraction) * length;
+    h.point = from + dir * h.distance;
+    h.collider = cs->owner;
+    h.rigidbody = cs->rb;
+    if (all) {
+      hits.push_back(h);
+      return m_closestHitFraction;
+    }
+    best = h;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    return r.m_hitFraction;
+  }
+};
+
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  Vector3 dir;
+  float length;
+  int mask;
+  bool triggers;
+  RaycastHit best;
+  bool found = false;
+
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return QueryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    ColliderState* cs = PhysicsWorld::Impl::resolve(r.m_hitCollisionObject, nullptr, child);
+    if (!cs || !cs->detect || !InMask(cs->layer, mask) || (cs->trigger && !triggers)) return m_closestHitFraction;
+    btVector3 nrm = normalInWorldSpace ? r.m_hitNormalLocal
+                                       : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    Vector3 n = glm::normalize(gl(nrm));
+    // Shapes overlapping at the start are not hits (their "hit" is at zero with no real normal).
+    if (r.m_hitFraction <= 1e-6f || glm::dot(n, dir) > -1e-5f) return m_closestHitFraction;
+    best.normal = n;
+    best.point = gl(r.m_hitPointLocal);
+    best.distance = float(r.m_hitFraction) * length;
+    best.collider = cs->owner;
+    best.rigidbody = cs->rb;
+    found = true;
+    m_closestHitFraction = r.m_hitFraction;
+    return r.m_hitFraction;
+  }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* query = nullptr;
+  int mask;
+  bool triggers;
+  std::vector<Collider*> found;
+
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    return QueryAccepts(static_cast<btCollisionObject*>(p->m_clientObject), mask, triggers);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                           const btCollisionObjectWrapper* w1, int, int i1) override {
+    if (cp.getDistance() > 0) return 0;
+    bool queryIs0 = w0->getCollisionObject() == query;
+    const btCollisionObjectWrapper* w = queryIs0 ? w1 : w0;
+    ColliderState* cs = PhysicsWorld::Impl::resolve(w->getCollisionObject(), w->getCollisionShape(), queryIs0 ? i1 : i0);
+    if (!cs || !cs->detect || !InMask(cs->layer, mask) || (cs->trigger && !triggers)) return 0;
+    if (std::find(found.begin(), found.end(), cs->owner) == found.end()) found.push_back(cs->owner);
+    return 0;
+  }
+};
+
+bool Cast(btConvexShape& shape, const Vector3& origin, const Quaternion& rot, const Vector3& direction,
+          RaycastHit& hit, float maxDistance, int mask, QueryTriggerInteraction q) {
+  PhysicsWorld* pw = QueryWorld();
+  float len = glm::length(direction);
+  if (!pw || len < 1e-8f || !(maxDistance > 0)) return false;
+  Vector3 dir = direction / len;
+  float dist = std::min(maxDistance, kMaxQueryDistance);
+  SweepCallback cb;
+  cb.dir = dir;
+  cb.length = dist;
+  cb.mask = mask;
+  cb.triggers = HitsTriggers(q);
+  pw->impl().world.convexSweepTest(&shape, bt(origin, rot), bt(origin + dir * dist, rot), cb);
+  if (!cb.found) return false;
+  hit = cb.best;
+  return true;
+}
+
+std::vector<Collider*> Overlap(btCollisionShape& shape, const Vector3& pos, const Quaternion& rot, int mask,
+                               QueryTriggerInteraction q) {
+  PhysicsWorld* pw = QueryWorld();
+  if (!pw) return {};
+  btCollisionObject obj;
+  obj.setCollisionShape(&shape);
+  obj.setWorldTransform(bt(pos, rot));
+  OverlapCallback cb;
+  cb.query = &obj;
+  cb.mask = mask;
+  cb.triggers = HitsTriggers(q);
+  pw->impl().world.contactTest(&obj, cb);
+  // Creation order, so callers see the same order every run.
+  std::sort(cb.found.begin(), cb.found.end(),
+            [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+  return cb.found;
+}
+
+}  // namespace
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      int layerMask, QueryTriggerInteraction q) {
+  PhysicsWorld* pw = QueryWorld();
+  float len = glm::length(direction);
+  if (!pw || len < 1e-8f || !(maxDistance > 0)) return false;
+  RayCallback cb;
+  cb.from = origin;
+  cb.dir = direction / len;
+  cb.length = std::min(maxDistance, kMaxQueryDistance);
+  cb.mask = layerMask;
+  cb.triggers = HitsTriggers(q);
+  cb.all = false;
+  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;  // mesh faces are one-sided
+  pw->impl().world.rayTest(bt(origin), bt(origin + cb.dir * cb.length), cb);
+  if (!cb.best.collider) return false;
+  hit = cb.best;
+  return true;
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, int layerMask,
+                      QueryTriggerInteraction q) {
+  RaycastHit h;
+  return Raycast(origin, direction, h, maxDistance, layerMask, q);
+}
+
+bool Physics::Linecast(const Vector3& start, const Vector3& end, RaycastHit& hit, int layerMask,
+                       QueryTriggerInteraction q) {
+  float d = glm::length(end - start);
+  if (d < 1e-8f) return false;
+  return Raycast(start, end - start, hit, d, layerMask, q);
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                            int layerMask, QueryTriggerInteraction q) {
+  PhysicsWorld* pw = QueryWorld();
+  float len = glm::length(direction);
+  if (!pw || len < 1e-8f || !(maxDistance > 0)) return {};
+  RayCallback cb;
+  cb.from = origin;
+  cb.dir = direction / len;
+  cb.length = std::min(maxDistance, kMaxQueryDistance);
+  cb.mask = layerMask;
+  cb.triggers = HitsTriggers(q);
+  cb.all = true;
+  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
+  pw->impl().world.rayTest(bt(origin), bt(origin + cb.dir * cb.length), cb);
+  std::stable_sort(cb.hits.begin(), cb.hits.end(),
+                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  return cb.hits;
+}
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                         float maxDistance, int layerMask, QueryTriggerInteraction q) {
+  btSphereShape s(std::max(radius, 1e-4f));
+  return Cast(s, origin, Quaternion(1, 0, 0, 0), direction, hit, maxDistance, layerMask, q);
+}
+
+bool Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction, RaycastHit& hit,
+                      const Quaternion& orientation, float maxDistance, int layerMask, QueryTriggerInteraction q) {
+  Vector3 h = glm::max(glm::abs(halfExtents), Vector3(1e-4f));
+  btBoxShape s(bt(h));
+  s.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));
+  return Cast(s, center, orientation, direction, hit, maxDistance, layerMask, q);
+}
+
+std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
+                                              QueryTriggerInteraction q) {
+  btSphereShape s(std::max(radius, 1e-4f));
+  return Overlap(s, position, Quaternion(1, 0, 0, 0), layerMask, q);
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                           const Quaternion& orientation, int layerMask, QueryTriggerInteraction q) {
+  Vector3 h = glm::max(glm::abs(halfExtents), Vector3(1e-4f));
+  btBoxShape s(bt(h));
+  s.setMargin(std::min(0.04f, std::min({h.x, h.y, h.z}) * 0.5f));
+  return Overlap(s, center, orientation, layerMask, q);
+}
+
+bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction q) {
+  return !OverlapSphere(position, radius, layerMask, q).empty();
+}
+
+}  // namespace engine
+
+namespace {
+// Navigation bakes the solid colliders of objects marked static.
+const bool g_staticGeometry = (engine::AddStaticGeometryProvider([](std::vector<engine::Vector3>& verts,
+                                                                     std::vector<int>& tris) {
+                                 engine::World* w = engine::World::currentOrNull();
+                                 if (!w) return;
+                                 for (engine::Collider* c : w->FindObjectsOfType<engine::Collider>()) {
+                                   if (!c->enabled() || c->isTrigger || !c->gameObject().isStatic) continue;
+                                   c->AppendWorldTriangles(verts, tris);
+                                 }
+                               }),
+                               true);
+}  // namespace
