@@ -117,6 +117,25 @@ struct NavMeshAgent::Impl {
     ncorners = hasPath ? corridor.findCorners(corners, cornerFlags, cornerPolys, kSteerCorners, m.query, &m.filter) : 0;
   }
 
+  // The first off-mesh connection among the next few corridor polygons (0 if none), and where
+  // this agent would enter it.
+  dtPolyRef nextLink(Vector3* start) const {
+    const dtNavMesh* nm = mesh->detour();
+    const dtPolyRef* path = corridor.getPath();
+    const int n = std::min(corridor.getPathCount(), 8);
+    for (int i = 1; i < n; ++i) {
+      const dtMeshTile* tile = nullptr;
+      const dtPoly* poly = nullptr;
+      nm->getTileAndPolyByRefUnsafe(path[i], &tile, &poly);
+      if (poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+      float s[3], e[3];
+      if (dtStatusFailed(nm->getOffMeshConnectionPolyEndPoints(path[i - 1], path[i], s, e))) return 0;
+      *start = Vector3(s[0], s[1], s[2]);
+      return path[i];
+    }
+    return 0;
+  }
+
   Vector3 corner(int i) const { return Vector3(corners[i * 3], corners[i * 3 + 1], corners[i * 3 + 2]); }
 
   float fullRemaining() const {
@@ -383,15 +402,17 @@ void NavMeshAgent::simulate(NavigationService& nav, float dt) {
   bool moving = false;
   Vector3 stepVec(0);
   im.dvel = Vector3(0);
-  if (im.hasPath && im.ncorners > 0) {
-    const int last = im.ncorners - 1;
-    im.steer = im.corner(0);
-    if (!isStopped && (im.cornerFlags[last] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
-        Dist2D(im.npos, im.corner(last)) < std::max(0.3f, radius)) {
-      // At a link's start: hop onto it.
+  if (im.hasPath) {
+    if (im.ncorners > 0) im.steer = im.corner(0);
+    // At a link's start: hop onto it. The corridor is searched rather than the corners because
+    // a link starting right where the agent stands is pruned from them.
+    dtPolyRef con = 0;
+    Vector3 conStart;
+    if (!isStopped) con = im.nextLink(&conStart);
+    if (con && Dist2D(im.npos, conStart) < std::max(0.3f, radius) && std::abs(im.npos.y - conStart.y) < height * 0.5f) {
       dtPolyRef refs[2];
       float s[3], e[3];
-      if (im.corridor.moveOverOffmeshConnection(im.cornerPolys[last], refs, s, e, m.query)) {
+      if (im.corridor.moveOverOffmeshConnection(con, refs, s, e, m.query)) {
         im.onLink = true;
         im.linkStart = Vector3(s[0], s[1], s[2]);
         im.linkEnd = Vector3(e[0], e[1], e[2]);
@@ -401,7 +422,7 @@ void NavMeshAgent::simulate(NavigationService& nav, float dt) {
         im.linkData.activated = true;
         im.linkData.startPos = im.linkStart;
         im.linkData.endPos = im.linkEnd;
-        if (const NavMeshLinkDesc* d = im.mesh->linkForPoly(im.cornerPolys[last])) {
+        if (const NavMeshLinkDesc* d = im.mesh->linkForPoly(con)) {
           im.linkId = d->id;
           im.linkData.offMeshLink = nav.linkComponent(d->id);
         }

@@ -12,7 +12,6 @@ namespace engine {
 
 bool NavigationService::Rebake() {
   triedBake_ = true;
-  linksDirty_ = false;
   std::vector<Vector3> verts;
   std::vector<int> tris;
   CollectStaticGeometry(verts, tris);
@@ -35,7 +34,6 @@ bool NavigationService::Rebake() {
   }
   std::string err;
   auto mesh = NavMesh::Bake(verts, tris, settings, descs, &err);
-  linksDirty_ = false;
   if (!mesh) {
     error_ = err;
     Debug::LogWarning(err);
@@ -48,6 +46,7 @@ bool NavigationService::Rebake() {
                         "\" has an end more than 2 m from any walkable surface; it is left out");
   mesh_ = std::move(mesh);
   bakedLinks_ = std::move(ids);
+  sceneBaked_ = true;
   syncLinks();
   return true;
 }
@@ -55,7 +54,7 @@ bool NavigationService::Rebake() {
 void NavigationService::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
   mesh_ = std::move(mesh);
   triedBake_ = true;
-  linksDirty_ = false;
+  sceneBaked_ = false;
   bakedLinks_.clear();
   if (mesh_)
     for (int i = 0; i < mesh_->linkCount(); ++i) bakedLinks_.push_back(mesh_->impl().links[size_t(i)].id);
@@ -66,8 +65,19 @@ void NavigationService::sceneLoaded() { Rebake(); }
 
 void NavigationService::lateFrame(float dt) {
   // Tests and scenes built in code never see sceneLoaded: bake once when agents first need a mesh.
-  if (linksDirty_ || (!triedBake_ && !agents_.empty())) Rebake();
+  if (!triedBake_ && !agents_.empty()) Rebake();
+  else if (sceneBaked_ && hasUnbakedLink()) Rebake();
   StepAgents(dt);
+}
+
+bool NavigationService::hasUnbakedLink() const {
+  for (const auto& e : links_) {
+    const OffMeshLink* l = e.link.get();
+    if (l && l->startTransform && l->endTransform &&
+        std::find(bakedLinks_.begin(), bakedLinks_.end(), e.id) == bakedLinks_.end())
+      return true;
+  }
+  return false;
 }
 
 void NavigationService::StepAgents(float dt) {
@@ -148,9 +158,6 @@ void NavigationService::noteLink(OffMeshLink* l) {
     l->linkId_ = nextLinkId_++;
     links_.push_back({l->linkId_, Ref<OffMeshLink>(l)});
   }
-  if (mesh_ && std::find(bakedLinks_.begin(), bakedLinks_.end(), l->linkId_) == bakedLinks_.end() && l->startTransform &&
-      l->endTransform && triedBake_)
-    linksDirty_ = true;  // a link the mesh was baked without: re-bake at the end of this frame
 }
 
 void NavigationService::forgetLink(OffMeshLink* l) {

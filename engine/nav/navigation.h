@@ -37,13 +37,14 @@ class NavigationService : public Service {
   void addAgent(NavMeshAgent* a);
   void removeAgent(NavMeshAgent* a);
   const std::vector<NavMeshAgent*>& agents() const { return agents_; }
-  void noteLink(OffMeshLink* l);    // created or enabled: re-bake if the mesh does not know it
+  void noteLink(OffMeshLink* l);    // created or enabled: gets its id
   void forgetLink(OffMeshLink* l);  // destroyed
   OffMeshLink* linkComponent(int id) const;
   bool linkOccupied(const OffMeshLink* l) const;
 
  private:
   void syncLinks();
+  bool hasUnbakedLink() const;
   void separate();
 
   std::shared_ptr<NavMesh> mesh_;
@@ -57,7 +58,7 @@ class NavigationService : public Service {
   std::vector<int> bakedLinks_;   // ids in the current mesh
   int nextLinkId_ = 1;
   bool triedBake_ = false;
-  bool linksDirty_ = false;
+  bool sceneBaked_ = false;  // the mesh came from Rebake (so new scene links call for another)
   std::vector<Vector3> push_;  // scratch for separate()
 };
 

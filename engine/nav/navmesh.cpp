@@ -141,6 +141,8 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const std::vector<Vector3>& verts, const 
 
   int gw = 0, gh = 0;
   rcCalcGridSize(bmin, bmax, cfg.cs, &gw, &gh);
+  gw = std::max(gw, 1);  // flat-on-edge geometry still makes one tile (with nothing walkable)
+  gh = std::max(gh, 1);
   // 32-bit polygon refs share 22 bits between tile and polygon indices: grow tiles until the grid fits.
   int ts = s.tileSize;
   int tw = 0, th = 0;
