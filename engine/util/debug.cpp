@@ -12,14 +12,6 @@ namespace {
 struct LogState {
   std::mutex mutex;
   std::deque<LogLine> buffered;
-  std::shared_ptr<spdlog::logger> logger;
-
-  LogState() {
-    logger = spdlog::get("lastsquad");
-    if (!logger) logger = spdlog::stderr_color_mt("lastsquad");
-    logger->set_pattern("[%H:%M:%S.%e] [%^%l%$] %v");
-    logger->set_level(spdlog::level::info);
-  }
 };
 
 LogState& State() {
@@ -27,13 +19,30 @@ LogState& State() {
   return state;
 }
 
-void Write(LogLevel level, std::string_view text) {
-  LogState& s = State();
-  switch (level) {
-    case LogLevel::Info: s.logger->info("{}", text); break;
-    case LogLevel::Warning: s.logger->warn("{}", text); break;
-    case LogLevel::Error: s.logger->error("{}", text); break;
+// Lines go to whatever default logger the app set up (stderr plus its log file). Until it has, spdlog's
+// built-in default would print to stdout, where console results go, so it is swapped for a stderr one.
+spdlog::logger& Logger() {
+  spdlog::logger* logger = spdlog::default_logger_raw();
+  if (logger->name().empty()) {
+    static std::once_flag once;
+    std::call_once(once, [] {
+      auto own = spdlog::get("lastsquad");
+      if (!own) own = spdlog::stderr_color_mt("lastsquad");
+      spdlog::set_default_logger(own);
+    });
+    logger = spdlog::default_logger_raw();
   }
+  return *logger;
+}
+
+void Write(LogLevel level, std::string_view text) {
+  spdlog::logger& logger = Logger();
+  switch (level) {
+    case LogLevel::Info: logger.info("{}", text); break;
+    case LogLevel::Warning: logger.warn("{}", text); break;
+    case LogLevel::Error: logger.error("{}", text); break;
+  }
+  LogState& s = State();
   std::lock_guard lock(s.mutex);
   if (s.buffered.size() >= Debug::kMaxBuffered) s.buffered.pop_front();
   s.buffered.push_back(LogLine{level, std::string(text)});
@@ -61,7 +70,8 @@ std::optional<std::string> Debug::SetLevel(std::string_view name) {
   };
   for (const auto& [levelName, level] : kLevels) {
     if (levelName == name) {
-      State().logger->set_level(level);
+      Logger();  // make sure our logger is the default before levels are set
+      spdlog::set_level(level);
       return std::nullopt;
     }
   }

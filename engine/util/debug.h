@@ -1,6 +1,7 @@
 #pragma once
-// Game and engine log: every line goes to spdlog (stderr, so the automation console keeps stdout for
-// its results) and to an in-memory buffer that the console's `log` command drains.
+// Game and engine log: every line goes to spdlog's default logger (the app points it at stderr and its log
+// file; if nobody did, a stderr logger is installed, so stdout stays free for console results) and to an
+// in-memory buffer that the console's `log` command drains.
 //
 // The buffer keeps every line whatever the spdlog level is, so a script sees the game's debug lines even
 // with --log-level off. It holds at most kMaxBuffered lines; when nobody drains it the oldest go first.
@@ -32,7 +33,7 @@ class Debug {
   // Lines logged since the previous call, oldest first; the buffer is emptied.
   static std::vector<LogLine> TakeBuffered();
 
-  // Sets the spdlog output level by name: "trace", "debug", "info", "warn", "error" or "off".
+  // Sets the spdlog output level (of every logger) by name: "trace", "debug", "info", "warn", "error" or "off".
   // Returns an error message (and changes nothing) for any other name.
   static std::optional<std::string> SetLevel(std::string_view name);
 };
