@@ -11,6 +11,7 @@
 
 #include "app/runner.h"
 #include "engine/core/assets.h"
+#include "engine/analytics/analytics.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/util/debug.h"
 #include "engine/util/random.h"
@@ -83,7 +84,9 @@ int main(int argc, char** argv) {
   }
   engine::Random::InitState(opt.seed);
   engine::PlayerPrefs::Open(data);
+  engine::Analytics::Open(data);
   int status = Run(opt);
+  engine::Analytics::Close();
   engine::PlayerPrefs::Close();
   spdlog::shutdown();
   return status;

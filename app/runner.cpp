@@ -6,6 +6,8 @@
 #include "engine/console/console.h"
 #include "engine/core/assets.h"
 #include "engine/core/scene.h"
+#include "engine/device/device.h"
+#include "engine/platform/platform_services.h"
 #include "engine/util/debug.h"
 
 namespace {
@@ -31,6 +33,9 @@ int Run(const RunOptions& opt) {
     std::cerr << "lastsquad: " << e.what() << "\n";
     return 1;
   }
+  engine::InstallPlatformServices(world);
+  if (opt.offline) engine::Device::SetReachable(false);
+  if (opt.memoryMb > 0) engine::Device::SetSystemMemoryMB(opt.memoryMb);
   if (!opt.headless) {
     std::cerr << "lastsquad: the window is not available in this build yet; run with --headless\n";
     return 1;
@@ -61,6 +66,6 @@ int Run(const RunOptions& opt) {
     }
     return console.RunScript(in);
   }
-  for (long long i = 0; opt.frames < 0 || i < opt.frames; ++i) world.Step(dt);
+  for (long long i = 0; (opt.frames < 0 || i < opt.frames) && !engine::Device::QuitRequested(); ++i) world.Step(dt);
   return 0;
 }

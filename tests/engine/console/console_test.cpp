@@ -199,3 +199,37 @@ TEST_F(ConsoleTest, QuitStopsTheScript) {
   std::string out = Run("timescale\nquit\ntimescale\n");
   EXPECT_EQ(out, "timescale 1\n");
 }
+
+#include "engine/ads/ad_network.h"
+#include "engine/analytics/analytics.h"
+#include "engine/device/device.h"
+
+TEST_F(ConsoleTest, DeviceAdsAndAnalyticsCommands) {
+  Device::Reset();
+  AdNetwork::Reset();
+  Analytics::Take();
+  int status = 0;
+  std::string out = Run(R"(net off
+memory 512
+clock 2026-12-23T10:00:00
+clock advance 5
+events
+ads shown
+)", &status);
+  EXPECT_EQ(status, 0) << errors;
+  EXPECT_FALSE(Device::IsReachable());
+  EXPECT_EQ(Device::SystemMemoryMB(), 512);
+  EXPECT_EQ(Device::Now().ToIso(), "2026-12-23T15:00:00");
+  EXPECT_EQ(out, "ads shown none\n");
+  Analytics::LevelStart("VZML12");
+  Analytics::Custom("FVZML12");
+  out = Run("events\nevents\nnet on\n");
+  EXPECT_EQ(out, "event level-start VZML12\nevent custom FVZML12\n");
+  EXPECT_TRUE(Device::IsReachable());
+  for (const char* bad : {"clock 2026-02-30T00:00:00", "memory 0", "net maybe", "ads complete", "ads fly"}) {
+    Run(bad, &status);
+    EXPECT_EQ(status, 1) << bad;
+    EXPECT_EQ(errors.rfind("error: line 1: ", 0), 0u) << errors;
+  }
+  Device::Reset();
+}
