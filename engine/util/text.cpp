@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -18,21 +19,23 @@ double RoundHalfEven(double value) {
   return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1.0;
 }
 
-std::string ToString00(int value) {
-  const long long v = value;
+namespace text_detail {
+
+std::string TwoDigits(long long v) {
+  if (v == LLONG_MIN) return std::to_string(v);
   std::string digits = std::to_string(v < 0 ? -v : v);
   if (digits.size() < 2) digits.insert(0, 2 - digits.size(), '0');
   return v < 0 ? "-" + digits : digits;
 }
 
-std::string ToString00(double value) {
-  if (!std::isfinite(value)) return ToStringDefault(value);
+std::string TwoDigits(double value) {
+  if (!std::isfinite(value)) return General(value);
   const double rounded = std::round(value);  // halves away from zero
-  if (rounded >= 2147483647.0 || rounded <= -2147483648.0) {
-    return fmt::format("{:.0f}", rounded);
-  }
-  return ToString00(static_cast<int>(rounded));
+  if (std::fabs(rounded) >= 1e18) return fmt::format("{:.0f}", rounded);
+  return TwoDigits(static_cast<long long>(rounded));
 }
+
+}  // namespace text_detail
 
 namespace {
 
@@ -109,7 +112,7 @@ std::string NonFinite(double value) {
 }
 
 // General format with `precision` significant digits, .NET style: "E+XX" exponent, no trailing zeros.
-std::string General(double value, int precision) {
+std::string GeneralDigits(double value, int precision) {
   if (!std::isfinite(value)) return NonFinite(value);
   if (value == 0.0) return "0";
   std::string s = fmt::format("{:.{}g}", value, precision);
@@ -120,26 +123,27 @@ std::string General(double value, int precision) {
 
 }  // namespace
 
-std::string ToStringF(float value, int digits) {
+namespace text_detail {
+
+std::string Hash(float value, int digits) {
   if (!std::isfinite(value)) return NonFinite(value);
   if (value == 0.f) return "";
   return HashFormat(ToDecimal(value), digits);
 }
 
-std::string ToStringF(double value, int digits) {
+std::string Hash(double value, int digits) {
   if (!std::isfinite(value)) return NonFinite(value);
   if (value == 0.0) return "";
   return HashFormat(ToDecimal(value), digits);
 }
 
-std::string ToStringDefault(float value) {
+std::string General(float value) {
   // Seven significant digits of the exact value: 0.1f (0.100000001...) prints "0.1".
-  return General(static_cast<double>(value), 7);
+  return GeneralDigits(static_cast<double>(value), 7);
 }
 
-std::string ToStringDefault(double value) { return General(value, 15); }
+std::string General(double value) { return GeneralDigits(value, 15); }
 
-namespace text_detail {
 std::string FormatFailed(std::string_view pattern, const char* what) {
   Debug::LogError(fmt::format("text format \"{}\" is broken: {}", pattern, what));
   return std::string(pattern);

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include <concepts>
+
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -15,27 +17,60 @@ namespace engine {
 // Used for the percentage labels ("TouchSens" x 10 shown with "%") and health bar fills.
 double RoundHalfEven(double value);
 
+namespace text_detail {
+std::string TwoDigits(long long value);
+std::string TwoDigits(double value);
+std::string Hash(float value, int digits);
+std::string Hash(double value, int digits);
+std::string General(float value);
+std::string General(double value);
+}  // namespace text_detail
+
 // The "00" numeric format: at least two digits, the sign in front (7 -> "07", 12 -> "12", 100 -> "100",
-// -5 -> "-05"). Used by the match timer ("MM:SS") and the progress percentages.
-std::string ToString00(int value);
-// Same for a fractional value, which is first rounded to an integer with halves away from zero
-// (5.5 -> "06", 33.3 -> "33"), as the "00" format does.
-std::string ToString00(double value);
+// -5 -> "-05"). Used by the match timer ("MM:SS") and the progress percentages. A fractional value is first
+// rounded to an integer with halves away from zero (5.5 -> "06", 33.3 -> "33"), as the "00" format does.
+template <class T>
+  requires std::is_arithmetic_v<T>
+std::string ToString00(T value) {
+  if constexpr (std::is_integral_v<T>) {
+    return text_detail::TwoDigits(static_cast<long long>(value));
+  } else {
+    return text_detail::TwoDigits(static_cast<double>(value));
+  }
+}
 
 // The "#.##" custom format with `digits` fractional places: no leading zero before the point, no trailing
 // zeros after it, rounded half away from zero on the value's shortest decimal form
 // (0.5 -> ".5", 2 -> "2", 2.25 -> "2.25", 2.255 -> "2.26", 0 -> "", -0.5 -> "-.5").
 // digits is clamped to [0, 15]. Non-finite values print as ToStringDefault does.
-std::string ToStringF(float value, int digits = 2);
-std::string ToStringF(double value, int digits = 2);
+template <class T>
+  requires std::is_arithmetic_v<T>
+std::string ToStringF(T value, int digits = 2) {
+  if constexpr (std::is_same_v<T, float>) {
+    return text_detail::Hash(value, digits);
+  } else {
+    return text_detail::Hash(static_cast<double>(value), digits);
+  }
+}
 
-// The default text of a number as the game prints it when it appends one to a text: a float with up to
+// The default text of a value as the game prints it when it appends one to a text: a float with up to
 // 7 significant digits, a double with up to 15, no trailing zeros, scientific form with "E" outside
 // 1e-5 .. 1e7 (float) / 1e15 (double): 100 -> "100", 0.5 -> "0.5", 1/3 -> "0.3333333", 1e7f -> "1E+07".
-// NaN prints "NaN", infinities "Infinity" / "-Infinity"; negative zero prints "0".
-std::string ToStringDefault(float value);
-std::string ToStringDefault(double value);
-inline std::string ToStringDefault(bool value) { return value ? "True" : "False"; }
+// NaN prints "NaN", infinities "Infinity" / "-Infinity"; negative zero prints "0". Integers print in plain
+// decimal; bools as "True" / "False".
+template <class T>
+  requires std::is_arithmetic_v<T>
+std::string ToStringDefault(T value) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return value ? "True" : "False";
+  } else if constexpr (std::is_integral_v<T>) {
+    return std::to_string(value);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return text_detail::General(value);
+  } else {
+    return text_detail::General(static_cast<double>(value));
+  }
+}
 
 namespace text_detail {
 struct Number {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -43,6 +44,9 @@ TEST(Text, TwoDigitFormat) {
       {5.0, "05"}, {100.0, "100"}, {33.333, "33"}, {5.5, "06"}, {4.5, "05"}, {0.4, "00"}, {-0.5, "-01"}};
   for (const auto& [in, out] : doubles) EXPECT_EQ(ToString00(in), out) << in;
   EXPECT_EQ(ToString00(1.f / 20.f * 100.f), "05");  // 1 of 20 zombie levels opened
+  EXPECT_EQ(ToString00(3L), "03");
+  EXPECT_EQ(ToString00(9u), "09");
+  EXPECT_EQ(ToString00(LLONG_MIN), "-9223372036854775808");
 }
 
 TEST(Text, HashFormatDropsLeadingAndTrailingZeros) {
@@ -65,6 +69,10 @@ TEST(Text, DefaultNumberText) {
       {std::nanf(""), "NaN"}, {-std::numeric_limits<float>::infinity(), "-Infinity"}};
   for (const auto& [in, out] : floats) EXPECT_EQ(ToStringDefault(in), out) << in;
   EXPECT_EQ(ToStringDefault(0.1), "0.1");
+  EXPECT_EQ(ToStringDefault(42), "42");
+  EXPECT_EQ(ToStringDefault(-7L), "-7");
+  EXPECT_EQ(ToStringDefault(true), "True");
+  EXPECT_EQ(ToStringF(3), "3");
   EXPECT_EQ(ToStringDefault(1e15), "1E+15");
   EXPECT_EQ(ToStringDefault(123456789012345.0), "123456789012345");
 }
