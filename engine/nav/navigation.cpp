@@ -32,6 +32,14 @@ bool NavigationService::Rebake() {
       ids.push_back(d.id);
     }
   }
+  if (tris.empty()) {
+    // A scene without static geometry (the menu) has no navmesh; that is not an error.
+    mesh_.reset();
+    bakedLinks_.clear();
+    sceneBaked_ = true;
+    error_ = "navmesh bake: no static geometry";
+    return false;
+  }
   std::string err;
   auto mesh = NavMesh::Bake(verts, tris, settings, descs, &err);
   if (!mesh) {

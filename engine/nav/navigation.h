@@ -18,7 +18,8 @@ class NavigationService : public Service {
   NavMeshBuildSettings settings;
 
   // Bakes from CollectStaticGeometry and every OffMeshLink of the world (inactive ones too, switched
-  // off). On failure the previous mesh is kept, the error is logged and returned by lastBakeError().
+  // off). A scene without static geometry has no mesh (false, not logged). On a failed bake the
+  // previous mesh is kept, the error is logged and returned by lastBakeError().
   bool Rebake();
   // Uses a mesh baked elsewhere (tests, tools); scene links are not part of it.
   void SetNavMesh(std::shared_ptr<NavMesh> mesh);

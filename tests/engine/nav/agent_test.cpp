@@ -365,10 +365,16 @@ TEST(NavigationService, FailedRebakeKeepsThePreviousMesh) {
   ASSERT_TRUE(nav.Rebake());
   NavMesh* first = nav.navMesh();
   ASSERT_TRUE(first);
+  // A provider handing over a broken triangle: the bake fails and names the fault.
+  g_sceneGeometry.tris.back() = 999;
+  EXPECT_FALSE(nav.Rebake());
+  EXPECT_NE(nav.lastBakeError().find("triangle index 999"), std::string::npos) << nav.lastBakeError();
+  EXPECT_EQ(nav.navMesh(), first);
+
+  // A scene with no static geometry at all (the menu) simply has no navmesh.
   g_sceneGeometry = Soup{};
   EXPECT_FALSE(nav.Rebake());
-  EXPECT_NE(nav.lastBakeError().find("no static geometry"), std::string::npos) << nav.lastBakeError();
-  EXPECT_EQ(nav.navMesh(), first);
+  EXPECT_EQ(nav.navMesh(), nullptr);
 }
 
 TEST(NavigationService, AgentsFollowARebake) {
@@ -394,4 +400,59 @@ TEST(NavigationService, AgentsFollowARebake) {
   EXPECT_NEAR(Flat(go->transform().position(), {8, 0, 0}), 0, 0.05f);
   EXPECT_GT(closest, 0.4f);
   g_sceneGeometry = Soup{};
+}
+
+TEST(NavigationService, BakesOnTheFirstFrameAgentsNeedAMeshAndAtSceneLoad) {
+  InstallProvider();
+  World world;
+  g_sceneGeometry = Soup{};
+  g_sceneGeometry.floor(-10, -10, 10, 10);
+  GameObject* go = world.CreateGameObject("a");
+  go->transform().setPosition({-5, 0, 0});
+  auto* a = go->AddComponent<NavMeshAgent>();
+  auto& nav = world.service<NavigationService>();
+  EXPECT_EQ(nav.navMesh(), nullptr);
+  world.Step(1.f / 60);
+  ASSERT_NE(nav.navMesh(), nullptr);
+  EXPECT_TRUE(a->isOnNavMesh());
+  EXPECT_TRUE(a->SetDestination({5, 0, 0}));
+
+  // A new scene's geometry replaces the mesh; the agent is put back on the new one.
+  NavMesh* before = nav.navMesh();
+  g_sceneGeometry = Soup{};
+  g_sceneGeometry.floor(-20, -10, 10, 10);
+  nav.sceneLoaded();
+  EXPECT_NE(nav.navMesh(), before);
+  world.Advance(5);
+  EXPECT_NEAR(Flat(go->transform().position(), {5, 0, 0}), 0, 0.05f);
+  g_sceneGeometry = Soup{};
+}
+
+// What scene files and the console reach by name.
+TEST_F(NavAgentTest, RegisteredFieldsReadAndWriteThroughTheAgent) {
+  Soup s;
+  s.floor(-15, -15, 15, 15);
+  Use(s);
+  NavMeshAgent* a = Spawn({0, 0, 0});
+  const TypeInfoBase* t = Registry::get().find("NavMeshAgent");
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(Registry::get().find("OffMeshLink"));
+  auto field = [&](const char* n) {
+    const FieldInfo* f = t->findField(n);
+    EXPECT_TRUE(f) << n;
+    return f->at(a->self());
+  };
+  field("destination").write(json::array({4, 0, 3}));
+  EXPECT_TRUE(a->hasPath());
+  EXPECT_EQ(a->destination(), Vector3(4, 0, 3));
+  EXPECT_EQ(field("pathStatus").read(), "PathComplete");
+  EXPECT_NEAR(field("remainingDistance").read().get<float>(), 5, 0.05f);
+  EXPECT_THROW(field("remainingDistance").write(1.0), ContentError);
+  field("speed").write(7.0);
+  EXPECT_EQ(a->speed, 7);
+  EXPECT_EQ(field("isOnOffMeshLink").show(), "false");
+  ASSERT_TRUE(t->findMethod("CompleteOffMeshLink"));
+  ASSERT_TRUE(t->findMethod("ResetPath"));
+  t->findMethod("ResetPath")->invoke(a->self(), nullptr);
+  EXPECT_FALSE(a->hasPath());
 }
