@@ -304,7 +304,7 @@ void World::Step(float dt) {
   Time::realtimeSinceStartup += dt;
   Time::timeSinceLevelLoad += Time::deltaTime;
 
-  for (Service* s : serviceOrder_) s->frameStart(dt);
+  for (Service* s : std::vector<Service*>(serviceOrder_)) s->frameStart(dt);
   runStarts();
 
   // Fixed steps on scaled time: none at all while the time scale is 0.
@@ -320,7 +320,7 @@ void World::Step(float dt) {
       Component* c = components_[i];
       if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
-    for (Service* s : serviceOrder_) s->fixedStep(Time::fixedDeltaTime);
+    for (Service* s : std::vector<Service*>(serviceOrder_)) s->fixedStep(Time::fixedDeltaTime);
     resumeRoutines(true);
     Time::inFixedStep = false;
     Time::deltaTime = saved;
@@ -337,8 +337,8 @@ void World::Step(float dt) {
     Component* c = components_[i];
     if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
   }
-  for (Service* s : serviceOrder_) s->lateFrame(Time::deltaTime);
-  for (Service* s : serviceOrder_) s->render();
+  for (Service* s : std::vector<Service*>(serviceOrder_)) s->lateFrame(Time::deltaTime);
+  for (Service* s : std::vector<Service*>(serviceOrder_)) s->render();
 
   flushDestroys();
   if (pendingScene_ >= 0) {
@@ -552,7 +552,7 @@ void World::LoadScene(const std::string& name) {
 }
 
 void World::unloadScene() {
-  for (Service* s : serviceOrder_) s->sceneUnloading();
+  for (Service* s : std::vector<Service*>(serviceOrder_)) s->sceneUnloading();
   for (GameObject* r : std::vector<GameObject*>(roots_))
     if (!r->dontDestroy_) destroyObjectTree(r);
   // Destroys queued for the old scene's objects are void now.
@@ -606,7 +606,7 @@ void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
   active_.name = j.value("name", file.stem().string());
   Time::timeSinceLevelLoad = 0;
   for (GameObject* g : built) wake(g);
-  for (Service* s : serviceOrder_) s->sceneLoaded();
+  for (Service* s : std::vector<Service*>(serviceOrder_)) s->sceneLoaded();
   g_current = prev ? prev : this;
 }
 
