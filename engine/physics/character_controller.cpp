@@ -113,8 +113,16 @@ struct MoveHit {
 
 class Mover {
  public:
-  Mover(PhysicsWorld::Impl& w, btConvexShape* shape, const ControllerFilter& f, float skin, float cosSlope)
-      : world_(w), shape_(shape), filter_(f), skin_(skin), cosSlope_(cosSlope) {}
+  Mover(PhysicsWorld::Impl& w, btConvexShape* shape, const ControllerFilter& f, float skin, float cosSlope,
+        float bottom, float stepOffset)
+      : world_(w), shape_(shape), filter_(f), skin_(skin), cosSlope_(cosSlope), bottom_(bottom), stepOffset_(stepOffset) {}
+
+  // How far to go towards a hit `dist` away so that the gap left, measured along the surface normal,
+  // is the skin width.
+  float advance(const SweepResult& s, const Vector3& dir, float L) const {
+    float c = std::max(std::fabs(glm::dot(dir, s.normal)), 0.25f);
+    return std::clamp(s.dist - skin_ / c, 0.f, L);
+  }
 
   SweepResult sweep(const Vector3& from, const Vector3& delta) const {
     SweepResult r;
@@ -171,6 +179,7 @@ class Mover {
   Attempt run(Vector3 p, const Vector3& motion, float stepUp) const {
     Attempt a;
     float travelled = 0;
+    const float startBottom = p.y - bottom_;
     auto record = [&](const SweepResult& s) { a.hits.push_back(MoveHit{s.collider, s.point, s.normal, travelled}); };
     const Vector3 up(0, 1, 0);
     float vy = motion.y;
@@ -205,8 +214,8 @@ class Mover {
         travelled += L;
         break;
       }
-      float go = std::clamp(s.dist - skin_, 0.f, L);
       Vector3 dir = rem / L;
+      float go = advance(s, dir, L);
       p += dir * go;
       travelled += go;
       record(s);
@@ -242,13 +251,17 @@ class Mover {
         travelled += L;
         break;
       }
-      float go = std::clamp(s.dist - skin_, 0.f, L);
       Vector3 dir = down / L;
+      float go = advance(s, dir, L);
       p += dir * go;
       travelled += go;
       record(s);
       if (s.normal.y > 1e-3f) a.flags |= CollisionFlags::Below;
-      if (surfaceNormal(s, p).y >= cosSlope_) break;  // standing
+      if (s.normal.y >= cosSlope_) break;  // standing
+      // On an edge the contact normal leans; it is a step to stand on when the face under it is
+      // walkable and the edge is no higher above where the capsule's bottom started than the step offset.
+      float edgeHeight = s.point.y - startBottom;
+      if (edgeHeight <= stepOffset_ + 1e-3f && surfaceNormal(s, p).y >= cosSlope_) break;
       a.steepLanding = true;
       // Too steep to stand on: slide down along it with what is left of the fall.
       Vector3 left = dir * (L - go);
@@ -265,6 +278,8 @@ class Mover {
   btConvexShape* shape_;
   const ControllerFilter& filter_;
   float skin_, cosSlope_;
+  float bottom_;  // capsule centre to its lowest point
+  float stepOffset_;
 };
 
 }  // namespace
@@ -312,7 +327,8 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   filter.root = &t;
   float skin = std::max(skinWidth, 0.001f);
   float cosSlope = std::cos(glm::radians(std::clamp(slopeLimit, 0.f, 90.f)));
-  Mover mover(I, static_cast<btConvexShape*>(cs->shape.get()), filter, skin, cosSlope);
+  Mover mover(I, static_cast<btConvexShape*>(cs->shape.get()), filter, skin, cosSlope,
+              cs->halfSegment + cs->radius, std::max(stepOffset, 0.f));
 
   Vector3 p = start;
   mover.depenetrate(cs->object.get(), p);
@@ -321,7 +337,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   float stepUp = sideways && grounded_ ? std::max(stepOffset, 0.f) : 0.f;
   Mover::Attempt a = mover.run(p, motion, stepUp);
   // A step that only got us onto something too steep to stand on is no step: go again without it.
-  if (stepUp > 0 && a.steepLanding && a.pos.y > p.y + std::max(motion.y, 0.f) + 1e-3f) a = mover.run(p, motion, 0);
+  if (stepUp > 0 && a.steepLanding) a = mover.run(p, motion, 0);
 
   t.setPosition(a.pos + feetOffset);
   {

@@ -434,36 +434,29 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool& compoundDirty) {
   Collider& c = *cs.owner;
   bool trig = c.isTrigger;
   bool detect = !cs.isController || static_cast<CharacterController&>(c).detectCollisions;
-  if (trig != cs.trigger) {
-    // A trigger turning solid (or back) is a different kind of contact: end the old ones.
-    detach(cs);
-    sendExits(&cs);
-    cs.trigger = trig;
-    ColliderPose(c, cs.pos, cs.rot, cs.scale);
-    attach(cs);
-    return;
-  }
+  int layer = c.gameObject().layer;
+  bool filterChanged = layer != cs.layer || detect != cs.detect;
+  cs.layer = layer;
+  cs.detect = detect;
   static thread_local std::vector<float> params;
   c.shapeParams(params);
   Vector3 p, s;
   Quaternion q;
   ColliderPose(c, p, q, s);
-  if (params != cs.params || s != cs.scale) {
+  if (trig != cs.trigger || params != cs.params || s != cs.scale) {
+    detach(cs);
+    // A trigger turning solid (or back) is a different kind of contact: end the old ones.
+    if (trig != cs.trigger) sendExits(&cs);
+    cs.trigger = trig;
     cs.params = params;
     cs.scale = s;
     cs.pos = p;
     cs.rot = q;
-    detach(cs);
     buildShape(cs);
     attach(cs);
     return;
   }
-  int layer = c.gameObject().layer;
-  if (layer != cs.layer || detect != cs.detect) {
-    cs.layer = layer;
-    cs.detect = detect;
-    if (cs.object && cs.object->getBroadphaseHandle()) world.refreshBroadphaseProxy(cs.object.get());
-  }
+  if (filterChanged && cs.object && cs.object->getBroadphaseHandle()) world.refreshBroadphaseProxy(cs.object.get());
   if (p != cs.pos || q != cs.rot) {
     cs.pos = p;
     cs.rot = q;

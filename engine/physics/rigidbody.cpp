@@ -41,14 +41,10 @@ void Rigidbody::setAngularVelocity(const Vector3& w) {
   angularVelocity_ = w;
   if (btRigidBody* b = Live(*this)) b->setAngularVelocity(bt(w));
 }
-Vector3 Rigidbody::position() const {
-  if (btRigidBody* b = Live(*this)) return gl(b->getWorldTransform().getOrigin());
-  return transform().position();
-}
-Quaternion Rigidbody::rotation() const {
-  if (btRigidBody* b = Live(*this)) return gl(b->getWorldTransform().getRotation());
-  return transform().rotation();
-}
+// The transform is the truth between steps: bodies write their pose back after each step, and game
+// code moving the transform moves the body at the next sync.
+Vector3 Rigidbody::position() const { return transform().position(); }
+Quaternion Rigidbody::rotation() const { return transform().rotation(); }
 
 void Rigidbody::AddForce(const Vector3& f, ForceMode mode) {
   // Kinematic bodies ignore forces, as in Unity.
