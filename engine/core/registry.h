@@ -44,6 +44,8 @@ struct CodecOps {
 
 // A place in memory with the operations of its type: what the console's dotted paths walk.
 struct Cursor {
+  Cursor() = default;
+  Cursor(void* p, const CodecOps* o) : ptr(p), ops(o) {}
   void* ptr = nullptr;
   const CodecOps* ops = nullptr;
   // Set for properties (getter/setter pairs), which have no address.

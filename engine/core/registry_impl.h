@@ -358,3 +358,6 @@ TypeInfo<T>& typeInfo() {
 }
 
 }  // namespace engine
+
+// LoadAsset's definition must be seen wherever an asset field's codec is instantiated.
+#include "engine/core/assets.h"
