@@ -86,8 +86,8 @@ class Animation : public Behaviour {
   void syncStates() const;  // states for clips added to the fields since the last call
   WrapMode effectiveWrap(const AnimationState& s) const;
   // Mutable so that const queries see clips edited into the fields.
+  // A clip listed both inline and as an asset gets one state (the first by name).
   mutable std::vector<std::unique_ptr<AnimationState>> states_;
-  // Only names are compared: the same clip can be listed both inline and as an asset.
   bool playByName(std::string_view name);
   bool PlayDefault() { return Play(); }
   bool PlayNamed(const std::string& n) { return Play(n); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/assets.h"  // clip assets: LoadAsset must be visible where fields are described
 #include "engine/core/gameobject.h"
 #include "engine/core/math.h"
 #include "engine/core/registry.h"

@@ -178,8 +178,7 @@ int Animator::param(std::string_view name, AnimatorControllerParameterType type,
   }
   auto have = bound_->parameters[size_t(i)].type;
   if (have != type && !(flagOk && IsFlag(have) && IsFlag(type))) {
-    warnOnce(std::string(name), "parameter \"" + std::string(name) + "\" is a " + TypeName(have) + ", not a " +
-                                    TypeName(type));
+    warnOnce(std::string(name), "parameter \"" + std::string(name) + "\" is " + TypeName(have) + ", not " + TypeName(type));
     return -1;
   }
   return i;

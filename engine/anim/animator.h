@@ -135,6 +135,7 @@ class Animator : public Behaviour {
   // The first hook of type T on any state, or null.
   template <class T>
   T* GetBehaviour() const {
+    ensureBound();
     for (auto& layer : hooks_)
       for (auto& state : layer)
         for (auto& h : state)

@@ -253,10 +253,12 @@ TweenId Tween::Text(std::function<void(const std::string&)> setter, std::string 
                     bool scramble, TweenOptions options) {
   auto text = std::make_shared<std::string>(std::move(fullText));
   auto last = std::make_shared<std::string>();
-  auto update = [setter = std::move(setter), text, last, scramble](float fraction) {
+  auto started = std::make_shared<bool>(false);
+  auto update = [setter = std::move(setter), text, last, started, scramble](float fraction) {
     std::string shown = RevealText(*text, fraction, scramble);
-    // Without scrambling the label only changes when a character appears.
-    if (!scramble && fraction < 1 && shown == *last) return;
+    // Without scrambling the label only changes when a character appears (the first update clears it).
+    if (!scramble && *started && fraction < 1 && shown == *last) return;
+    *started = true;
     *last = shown;
     if (setter) setter(shown);
   };
