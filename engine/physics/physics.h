@@ -3,8 +3,9 @@
 // matrix, ray/shape casts and overlaps, and trigger/collision callbacks after each fixed step.
 //
 // Colliders follow their transforms: anything moved by game code is pushed into Bullet before each
-// step and before each query (only objects without `isStatic` are re-checked before queries; static
-// level geometry is re-checked before each step). Bodies write their pose back after each step.
+// step and before each query (queries re-check only objects without `isStatic` and those added since
+// the last step; static level geometry is re-checked before each step). Bodies write their pose back
+// after each step.
 #include <array>
 #include <cstdint>
 #include <functional>

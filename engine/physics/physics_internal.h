@@ -47,7 +47,6 @@ struct ColliderState {
   bool trigger = false;
   int layer = 0;
   bool detect = true;
-  long long registeredFrame = -1;  // static colliders are re-checked by queries in their first frame
 
   // The shape in world units, for containment tests (ray casts from inside do not hit).
   ShapeKind kind = ShapeKind::Box;
@@ -129,6 +128,8 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<physics_detail::ColliderState*> colliders;
+  // What queries re-check: colliders not marked static, and any added since the last step.
+  std::vector<physics_detail::ColliderState*> moving;
   std::vector<physics_detail::BodyState*> bodies;
   std::unordered_map<physics_detail::PairKey, physics_detail::PairEntry, physics_detail::PairKeyHash> pairs;
   int matrixVersion = -1;

@@ -264,8 +264,8 @@ void PhysicsWorld::addCollider(Collider* c) {
   if (cs.world) return;
   cs.world = this;
   cs.isController = dynamic_cast<CharacterController*>(c) != nullptr;
-  cs.registeredFrame = Time::frameCount;
   I.colliders.push_back(&cs);
+  I.moving.push_back(&cs);
   cs.rb = nullptr;
   if (!cs.isController) {
     Rigidbody* rb = c->GetComponentInParent<Rigidbody>();
@@ -286,6 +286,7 @@ void PhysicsWorld::removeCollider(Collider* c, bool notify) {
   Impl& I = *impl_;
   I.detach(*cs);
   std::erase(I.colliders, cs);
+  std::erase(I.moving, cs);
   cs->world = nullptr;
   if (notify) I.sendExits(cs);
   else I.dropPairs(cs);
@@ -507,13 +508,23 @@ void PhysicsWorld::syncTransforms(bool all) {
     I.world.setGravity(bt(Physics::gravity));
   }
   for (BodyState* bs : std::vector<BodyState*>(I.bodies)) I.syncBody(*bs);
-  const long long frame = Time::frameCount;
-  for (size_t i = 0; i < I.colliders.size(); ++i) {
-    ColliderState& cs = *I.colliders[i];
-    if (!all && cs.owner->gameObject().isStatic && cs.registeredFrame != frame) continue;
-    bool dirty = false;
-    I.syncCollider(cs, dirty);
-    if (dirty && cs.body) cs.body->compoundDirty = true;
+  // Indexed loops: a sync may end contacts, and their callbacks may remove colliders.
+  if (all) {
+    I.moving.clear();
+    for (size_t i = 0; i < I.colliders.size(); ++i) {
+      ColliderState& cs = *I.colliders[i];
+      bool dirty = false;
+      I.syncCollider(cs, dirty);
+      if (dirty && cs.body) cs.body->compoundDirty = true;
+      if (!cs.owner->gameObject().isStatic) I.moving.push_back(&cs);
+    }
+  } else {
+    for (size_t i = 0; i < I.moving.size(); ++i) {
+      ColliderState& cs = *I.moving[i];
+      bool dirty = false;
+      I.syncCollider(cs, dirty);
+      if (dirty && cs.body) cs.body->compoundDirty = true;
+    }
   }
   for (BodyState* bs : I.bodies)
     if (bs->compoundDirty) I.rebuildCompound(*bs);
@@ -780,6 +791,161 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
   }
 };
 
+// Rays against boxes, spheres and capsules are solved in closed form (Bullet's general convex ray
+// test costs a microsecond per candidate); meshes go through Bullet's triangle tree.
+struct RayWalker : btBroadphaseRayCallback {
+  Vector3 from, dir;
+  float length;
+  int mask;
+  bool triggers, all;
+  RaycastHit best;
+  bool found = false;
+  std::vector<RaycastHit> hits;
+
+  RayWalker(const Vector3& f, const Vector3& d, float len) : from(f), dir(d), length(len) {
+    for (int i = 0; i < 3; ++i) {
+      m_rayDirectionInverse[i] = d[i] == 0.f ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[i];
+      m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+    }
+    m_lambda_max = len;
+  }
+
+  void offer(ColliderState& cs, float t, const Vector3& n) {
+    if (t < 0 || t > length) return;
+    if (!all && found && t >= best.distance) return;
+    RaycastHit h;
+    h.distance = t;
+    h.point = from + dir * t;
+    h.normal = n;
+    h.collider = cs.owner;
+    h.rigidbody = cs.rb;
+    if (all) hits.push_back(h);
+    else best = h;
+    found = true;
+  }
+
+  void test(ColliderState& cs, const btTransform& tr, const btCollisionObject* obj) {
+    if (!cs.detect || !InMask(cs.layer, mask) || (cs.trigger && !triggers)) return;
+    const btMatrix3x3& basis = tr.getBasis();
+    Vector3 o = gl(tr.invXform(bt(from)));
+    Vector3 d = gl(bt(dir) * basis);  // row vector times basis: the inverse rotation
+    switch (cs.kind) {
+      case ShapeKind::Box: {
+        float tmin = -1e30f, tmax = 1e30f;
+        int axis = -1;
+        float sign = 0;
+        for (int i = 0; i < 3; ++i) {
+          if (std::fabs(d[i]) < 1e-12f) {
+            if (std::fabs(o[i]) > cs.half[i]) return;
+            continue;
+          }
+          float inv = 1.f / d[i];
+          float t1 = (-cs.half[i] - o[i]) * inv, t2 = (cs.half[i] - o[i]) * inv;
+          float s = -1;  // entering through the -i face
+          if (t1 > t2) {
+            std::swap(t1, t2);
+            s = 1;
+          }
+          if (t1 > tmin) {
+            tmin = t1;
+            axis = i;
+            sign = s;
+          }
+          tmax = std::min(tmax, t2);
+          if (tmin > tmax) return;
+        }
+        if (axis < 0 || tmin < 0) return;  // starts inside: no hit
+        Vector3 ln(0);
+        ln[axis] = sign;
+        offer(cs, tmin, gl(basis * bt(ln)));
+        return;
+      }
+      case ShapeKind::Sphere: {
+        float b = glm::dot(o, d), c = glm::dot(o, o) - cs.radius * cs.radius;
+        if (c < 0) return;  // inside
+        float disc = b * b - c;
+        if (disc < 0) return;
+        float t = -b - std::sqrt(disc);
+        offer(cs, t, gl(basis * bt(glm::normalize(o + d * t))));
+        return;
+      }
+      case ShapeKind::Capsule: {
+        const int a = cs.axis;
+        const float h = cs.halfSegment, r = cs.radius;
+        Vector3 q = o;
+        q[a] -= std::clamp(o[a], -h, h);
+        if (glm::dot(q, q) < r * r) return;  // inside
+        float bestT = 1e30f;
+        Vector3 bestN(0);
+        // the cylinder between the caps
+        Vector3 op = o, dp = d;
+        op[a] = 0;
+        dp[a] = 0;
+        float A = glm::dot(dp, dp), B = glm::dot(op, dp), C = glm::dot(op, op) - r * r;
+        if (A > 1e-12f) {
+          float disc = B * B - A * C;
+          if (disc >= 0) {
+            float t = (-B - std::sqrt(disc)) / A;
+            float y = o[a] + d[a] * t;
+            if (t >= 0 && std::fabs(y) <= h) {
+              bestT = t;
+              bestN = op + dp * t;
+            }
+          }
+        }
+        // the two caps
+        for (float end : {-h, h}) {
+          Vector3 oc = o;
+          oc[a] -= end;
+          float b = glm::dot(oc, d), c = glm::dot(oc, oc) - r * r;
+          float disc = b * b - c;
+          if (disc < 0) continue;
+          float t = -b - std::sqrt(disc);
+          if (t >= 0 && t < bestT) {
+            bestT = t;
+            bestN = oc + d * t;
+          }
+        }
+        if (bestT < 1e29f) offer(cs, bestT, gl(basis * bt(glm::normalize(bestN))));
+        return;
+      }
+      case ShapeKind::Mesh: {
+        RayCallback cb;
+        cb.from = from;
+        cb.dir = dir;
+        cb.length = length;
+        cb.mask = mask;
+        cb.triggers = triggers;
+        cb.all = all;
+        cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;  // mesh faces are one-sided
+        btTransform a(btQuaternion::getIdentity(), bt(from)), b(btQuaternion::getIdentity(), bt(from + dir * length));
+        btCollisionWorld::rayTestSingle(a, b, const_cast<btCollisionObject*>(obj), cs.shape.get(), tr, cb);
+        if (all) {
+          for (auto& hh : cb.hits) offer(cs, hh.distance, hh.normal);
+        } else if (cb.best.collider) {
+          offer(cs, cb.best.distance, cb.best.normal);
+        }
+        return;
+      }
+    }
+  }
+
+  bool process(const btBroadphaseProxy* proxy) override {
+    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    auto* ow = static_cast<const Owner*>(o->getUserPointer());
+    if (!ow) return true;
+    if (ow->collider) {
+      if (ow->collider->shape) test(*ow->collider, o->getWorldTransform(), o);
+    } else if (ow->body && ow->body->compound) {
+      const auto& ch = ow->body->children;
+      for (size_t i = 0; i < ch.size(); ++i)
+        if (ch[i] && ch[i]->shape)
+          test(*ch[i], o->getWorldTransform() * ow->body->compound->getChildTransform(int(i)), o);
+    }
+    return true;
+  }
+};
+
 struct SweepCallback : btCollisionWorld::ConvexResultCallback {
   Vector3 dir;
   float length;
@@ -871,22 +1037,26 @@ std::vector<Collider*> Overlap(btCollisionShape& shape, const Vector3& pos, cons
 
 }  // namespace
 
+namespace {
+RayWalker& CastRay(RayWalker& w) {
+  PhysicsWorld* pw = CurrentPhysics();
+  btVector3 a = bt(w.from), b = bt(w.from + w.dir * w.length);
+  pw->impl().broadphase.rayTest(a, b, w);
+  return w;
+}
+}  // namespace
+
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       int layerMask, QueryTriggerInteraction q) {
   PhysicsWorld* pw = QueryWorld();
   float len = glm::length(direction);
   if (!pw || len < 1e-8f || !(maxDistance > 0)) return false;
-  RayCallback cb;
-  cb.from = origin;
-  cb.dir = direction / len;
-  cb.length = std::min(maxDistance, kMaxQueryDistance);
-  cb.mask = layerMask;
-  cb.triggers = HitsTriggers(q);
-  cb.all = false;
-  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;  // mesh faces are one-sided
-  pw->impl().world.rayTest(bt(origin), bt(origin + cb.dir * cb.length), cb);
-  if (!cb.best.collider) return false;
-  hit = cb.best;
+  RayWalker w(origin, direction / len, std::min(maxDistance, kMaxQueryDistance));
+  w.mask = layerMask;
+  w.triggers = HitsTriggers(q);
+  w.all = false;
+  if (!CastRay(w).found) return false;
+  hit = w.best;
   return true;
 }
 
@@ -908,18 +1078,14 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   PhysicsWorld* pw = QueryWorld();
   float len = glm::length(direction);
   if (!pw || len < 1e-8f || !(maxDistance > 0)) return {};
-  RayCallback cb;
-  cb.from = origin;
-  cb.dir = direction / len;
-  cb.length = std::min(maxDistance, kMaxQueryDistance);
-  cb.mask = layerMask;
-  cb.triggers = HitsTriggers(q);
-  cb.all = true;
-  cb.m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
-  pw->impl().world.rayTest(bt(origin), bt(origin + cb.dir * cb.length), cb);
-  std::stable_sort(cb.hits.begin(), cb.hits.end(),
+  RayWalker w(origin, direction / len, std::min(maxDistance, kMaxQueryDistance));
+  w.mask = layerMask;
+  w.triggers = HitsTriggers(q);
+  w.all = true;
+  CastRay(w);
+  std::stable_sort(w.hits.begin(), w.hits.end(),
                    [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
-  return cb.hits;
+  return w.hits;
 }
 
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,

@@ -1,0 +1,106 @@
+// Physics queries on a level-sized scene: ray casts (the weapons and AI sight checks), one character
+// controller move (the player, every frame), and a sphere overlap (explosions).
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <random>
+
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+
+namespace {
+
+using namespace engine;
+
+// A 100 x 100 m floor with 499 static boxes on it (crates, walls, pillars): 500 colliders.
+struct Level {
+  World world;
+  std::vector<Vector3> origins, dirs;
+  GameObject* player = nullptr;
+  CharacterController* cc = nullptr;
+
+  Level() {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> pos(-48, 48), size(0.5f, 4), height(0.5f, 6), angle(0, 360);
+    auto box = [&](Vector3 p, Vector3 s, float yaw) {
+      GameObject* go = world.CreateGameObject("Box");
+      go->isStatic = true;
+      go->transform().setPosition(p);
+      go->transform().setRotation(AngleAxis(yaw, vec3::up));
+      go->AddComponent<BoxCollider>()->size = s;
+    };
+    box({0, -0.5f, 0}, {100, 1, 100}, 0);
+    for (int i = 0; i < 499; ++i) {
+      float h = height(rng);
+      Vector3 p(pos(rng), h / 2, pos(rng));
+      if (std::fabs(p.x) < 4 && std::fabs(p.z) < 4) p.x += 8;  // keep the player's start clear
+      box(p, {size(rng), h, size(rng)}, angle(rng));
+    }
+    std::uniform_real_distribution<float> pitch(-20, 10);
+    for (int i = 0; i < 1000; ++i) {
+      origins.emplace_back(pos(rng), 1.6f, pos(rng));
+      float yaw = glm::radians(angle(rng)), p = glm::radians(pitch(rng));
+      dirs.emplace_back(std::cos(p) * std::sin(yaw), std::sin(p), std::cos(p) * std::cos(yaw));
+    }
+    player = world.CreateGameObject("Player");
+    player->transform().setPosition({0, 0.1f, 0});
+    cc = player->AddComponent<CharacterController>();
+    cc->center = {0, 1, 0};
+    world.Step(0.02f);  // one fixed step: the level is settled, as in play
+    for (int i = 0; i < 10; ++i) cc->Move({0, -0.1f, 0});
+  }
+};
+
+void BM_Raycast1000(benchmark::State& state) {
+  Level level;
+  int hits = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < level.origins.size(); ++i) {
+      RaycastHit hit;
+      hits += Physics::Raycast(level.origins[i], level.dirs[i], hit, 100);
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.counters["hit_ratio"] = double(hits) / double(state.iterations() * level.origins.size());
+}
+BENCHMARK(BM_Raycast1000)->Unit(benchmark::kMillisecond);
+
+void BM_ControllerMove(benchmark::State& state) {
+  Level level;
+  int frame = 0;
+  float fall = 0;
+  for (auto _ : state) {
+    // Walk a wide circle at 5 m/s with gravity, bumping into whatever is in the way.
+    float a = float(frame++) * 0.01f;
+    Vector3 v(std::sin(a) * 5, 0, std::cos(a) * 5);
+    fall = level.cc->isGrounded() ? -1.f : fall - 9.81f / 60;
+    level.cc->Move((v + Vector3(0, fall, 0)) / 60.f);
+  }
+  benchmark::DoNotOptimize(level.player->transform().position());
+}
+BENCHMARK(BM_ControllerMove)->Unit(benchmark::kMicrosecond);
+
+void BM_OverlapSphere(benchmark::State& state) {
+  Level level;
+  size_t found = 0, i = 0;
+  for (auto _ : state) {
+    found += Physics::OverlapSphere(level.origins[i++ % level.origins.size()], 5).size();
+  }
+  benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_OverlapSphere)->Unit(benchmark::kMicrosecond);
+
+void BM_SphereCast(benchmark::State& state) {
+  Level level;
+  size_t i = 0;
+  int hits = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    size_t k = i++ % level.origins.size();
+    hits += Physics::SphereCast(level.origins[k], 0.3f, level.dirs[k], hit, 50);
+  }
+  benchmark::DoNotOptimize(hits);
+}
+BENCHMARK(BM_SphereCast)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
