@@ -908,20 +908,9 @@ unsigned int ToImColor(const Color& c, float alphaFactor) {
   return ImGui::ColorConvertFloat4ToU32(ImVec4(c.r, c.g, c.b, std::clamp(c.a * alphaFactor, 0.f, 1.f)));
 }
 
-Vector2 MeasureText(const std::string& text, float size, bool bold, float wrapWidth) {
-  ImFont* f = Font(bold);
-  if (!f) return Vector2(0);
-  ImVec2 s = f->CalcTextSizeA(size, 1e9f, wrapWidth > 0 ? wrapWidth : 0.f, text.c_str(), text.c_str() + text.size());
-  return Vector2(s.x, s.y);
-}
-
-void Text(const std::string& text, float x, float y, float w, float h, float size, const Color& color, float alignX,
-          float alignY, bool bold, bool wrap) {
-  ImDrawList* dl = DrawList();
-  ImFont* f = Font(bold);
-  if (!dl || !f || text.empty() || size <= 0) return;
-  float wrapW = wrap ? std::max(1.f, w) : 0.f;
-  // Lines are placed one by one so each can be aligned on its own.
+namespace {
+// Splits text into lines: at '\n', and word-wrapped at wrapW (<= 0: no wrapping).
+std::vector<std::pair<const char*, const char*>> layoutLines(ImFont* f, const std::string& text, float size, float wrapW) {
   std::vector<std::pair<const char*, const char*>> lines;
   const char* s = text.c_str();
   const char* end = s + text.size();
@@ -938,16 +927,41 @@ void Text(const std::string& text, float x, float y, float w, float h, float siz
     if (nl == end) break;
     s = nl + 1;
   }
-  float lineH = size * 1.15f;
+  return lines;
+}
+constexpr float kLineHeight = 1.15f;  // of the font size
+}  // namespace
+
+Vector2 MeasureText(const std::string& text, float size, bool bold, float wrapWidth, float lineSpacing) {
+  ImFont* f = Font(bold);
+  if (!f || text.empty()) return Vector2(0);
+  auto lines = layoutLines(f, text, size, wrapWidth);
+  float w = 0;
+  for (auto& [a, b] : lines) w = std::max(w, f->CalcTextSizeA(size, 1e9f, 0, a, b).x);
+  return Vector2(w, size * kLineHeight * lineSpacing * float(lines.size()));
+}
+
+void Text(const std::string& text, float x, float y, float w, float h, float size, const Color& color, float alignX,
+          float alignY, bool bold, bool wrap, float lineSpacing) {
+  ImDrawList* dl = DrawList();
+  ImFont* f = Font(bold);
+  if (!dl || !f || text.empty() || size <= 0) return;
+  auto lines = layoutLines(f, text, size, wrap ? std::max(1.f, w) : 0.f);
+  float lineH = size * kLineHeight * lineSpacing;
   float total = lineH * float(lines.size());
   float cy = y + (h - total) * alignY;
   ImU32 col = ToImColor(color);
   for (auto& [a, b] : lines) {
     ImVec2 ls = f->CalcTextSizeA(size, 1e9f, 0, a, b);
     float cx = x + (w - ls.x) * alignX;
-    dl->AddText(f, size, ImVec2(std::round(cx), std::round(cy)), col, a, b);
+    dl->AddText(f, size, ImVec2(std::round(cx), std::round(cy + (lineH - size * kLineHeight) * 0.5f)), col, a, b);
     cy += lineH;
   }
+}
+
+void* TextureId(const std::shared_ptr<Texture>& t) {
+  if (!activeGpu) return nullptr;
+  return reinterpret_cast<void*>(intptr_t(activeGpu->texture(t)));
 }
 
 void FilledRect(float x, float y, float w, float h, const Color& color) {

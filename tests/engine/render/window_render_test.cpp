@@ -11,6 +11,8 @@
 #include "engine/render/particles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/graphics.h"
 #include "engine/window/window.h"
 
 using namespace engine;
@@ -262,6 +264,68 @@ TEST_F(WindowRender, ParticlesAndLinesAreDrawnFacingTheCamera) {
   line->setEnabled(false);
   frame();
   ExpectNear(atWorld({4, 4, 0}), {26, 77, 230}, 3, "sky once the tracer is off");
+}
+
+// A 320x240 window under a 1920x1080 reference canvas matching width: one reference pixel is 1/6 px.
+TEST_F(WindowRender, UiWidgetsDrawInSortingAndHierarchyOrder) {
+  buildScene();
+  auto widget = [&](const char* name, Transform* parent, Vector2 pos, Vector2 size) {
+    GameObject* go = world.CreateGameObject(name, parent);
+    auto* rt = go->AddComponent<RectTransform>();
+    rt->anchorMin = rt->anchorMax = {0, 0};
+    rt->pivot = {0, 0};
+    rt->anchoredPosition = pos;
+    rt->sizeDelta = size;
+    return go;
+  };
+  GameObject* top = world.CreateGameObject("Top");
+  top->AddComponent<Canvas>()->sortingOrder = 5;
+  top->GetComponent<Canvas>()->matchWidthOrHeight = 0;
+  top->AddComponent<RectTransform>()->Stretch();
+  GameObject* under = world.CreateGameObject("Under");
+  under->AddComponent<Canvas>()->sortingOrder = 1;
+  under->GetComponent<Canvas>()->matchWidthOrHeight = 0;
+  under->AddComponent<RectTransform>()->Stretch();
+
+  // Bottom-left 600x600 reference px = 100x100 screen px: green from the lower canvas, then red over
+  // its left half from the upper canvas, created first but sorted later.
+  widget("Green", &under->transform(), {0, 0}, {600, 600})->AddComponent<Image>()->color = {0, 1, 0, 1};
+  auto* red = widget("Red", &top->transform(), {0, 0}, {600, 600})->AddComponent<Image>();
+  red->color = {1, 0, 0, 1};
+  red->type = Image::Type::Filled;
+  red->fillMethod = Image::FillMethod::Horizontal;
+  red->fillAmount = 0.5f;
+  // A child draws over its parent; a half-transparent group halves its alpha.
+  GameObject* panel = widget("Panel", &under->transform(), {1200, 0}, {600, 600});
+  panel->AddComponent<Image>()->color = {0, 0, 1, 1};
+  widget("Child", &panel->transform(), {0, 0}, {300, 300})->AddComponent<Image>()->color = {1, 1, 1, 1};
+  GameObject* faded = widget("Faded", &under->transform(), {0, 900}, {300, 300});
+  faded->AddComponent<Image>()->color = {1, 1, 1, 1};
+  faded->AddComponent<CanvasGroup>()->alpha = 0.5f;
+  GameObject* label = widget("Label", &under->transform(), {600, 720}, {1200, 360});
+  auto* text = label->AddComponent<Text>();
+  text->text = "<b>SCORE</b> 100";
+  text->fontSize = 120;
+  text->color = {1, 1, 1, 1};
+  text->alignment = TextAnchor::MiddleCenter;
+  frame();
+  auto rowY = [&](int yUp) { return h - 1 - yUp; };  // canvas y is up
+  ExpectNear(at(25, rowY(50)), {255, 0, 0}, 2, "red filled half");
+  ExpectNear(at(75, rowY(50)), {0, 255, 0}, 2, "green beyond the fill");
+  ExpectNear(at(220, rowY(75)), {0, 0, 255}, 2, "blue panel");
+  ExpectNear(at(225, rowY(25)), {255, 255, 255}, 2, "its child on top");
+  Pixel f = at(25, rowY(175));
+  Pixel sky = {26, 77, 230};
+  ExpectNear(f, {(255 + sky.r) / 2, (255 + sky.g) / 2, (255 + sky.b) / 2}, 4, "half-faded group over the sky");
+  int bright = 0;
+  for (int y = rowY(180); y <= rowY(120); ++y)
+    for (int x = 100; x < 300; ++x) bright += at(x, y).r > 200 && at(x, y).g > 200 && at(x, y).b > 200;
+  EXPECT_GT(bright, 40) << "the label's text";
+  if (const char* keep = std::getenv("LS_KEEP_SCREENSHOT")) Renderer::Screenshot(std::string(keep) + ".ui.png");
+
+  panel->SetActive(false);
+  frame();
+  ExpectNear(at(225, rowY(25)), at(225, rowY(95)), 0, "an inactive panel and its child are gone");
 }
 
 TEST(WindowHeadless, ScreenshotWithoutWindowFailsCleanly) {
