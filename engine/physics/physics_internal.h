@@ -133,6 +133,7 @@ struct PhysicsWorld::Impl {
   std::vector<physics_detail::BodyState*> bodies;
   std::unordered_map<physics_detail::PairKey, physics_detail::PairEntry, physics_detail::PairKeyHash> pairs;
   int matrixVersion = -1;
+  int addedSinceOptimize = 0;  // a loaded level's trees are rebuilt top-down for fast ray walks
   Vector3 gravity{0, -9.81f, 0};
   bool dispatching = false;
 

@@ -104,9 +104,21 @@ void physics_detail::ForEachReceiver(Collider* c, const std::function<void(Compo
     if (Component* comp = r.get()) SafeCall(*comp, "physics callback", fn);
 }
 
+namespace {
+// Queries run thousands of times a frame: skip the service map while the world stays the same.
+// Cleared by ~PhysicsWorld, so a later world at the same address looks again.
+World* g_lastWorld = nullptr;
+PhysicsWorld* g_lastPhysics = nullptr;
+}  // namespace
+
 PhysicsWorld* CurrentPhysics() {
   World* w = World::currentOrNull();
-  return w ? w->findService<PhysicsWorld>() : nullptr;
+  if (!w) return nullptr;
+  if (w != g_lastWorld || !g_lastPhysics) {
+    g_lastWorld = w;
+    g_lastPhysics = w->findService<PhysicsWorld>();
+  }
+  return g_lastPhysics;
 }
 
 // ---- Physics settings ----
@@ -149,6 +161,10 @@ PhysicsWorld::Impl::~Impl() = default;
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
+  if (g_lastPhysics == this) {
+    g_lastPhysics = nullptr;
+    g_lastWorld = nullptr;
+  }
   Impl& I = *impl_;
   for (ColliderState* cs : I.colliders) {
     if (cs->object && cs->object->getBroadphaseHandle()) I.world.removeCollisionObject(cs->object.get());
@@ -236,6 +252,7 @@ void PhysicsWorld::Impl::attach(ColliderState& cs) {
   cs.object->setWorldTransform(bt(cs.pos, cs.rot));
   cs.object->setInterpolationWorldTransform(cs.object->getWorldTransform());
   world.addCollisionObject(cs.object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+  ++addedSinceOptimize;
   // Moving lone objects stay awake so their pairs are tested every step; static ones sleep.
   cs.object->forceActivationState(moving ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
 }
@@ -528,6 +545,11 @@ void PhysicsWorld::syncTransforms(bool all) {
   }
   for (BodyState* bs : I.bodies)
     if (bs->compoundDirty) I.rebuildCompound(*bs);
+  if (all && I.addedSinceOptimize > 32) {
+    // Trees grown one insertion at a time are deep and lopsided; rebuild them once things settle.
+    I.broadphase.optimize();
+    I.addedSinceOptimize = 0;
+  }
 }
 
 void PhysicsWorld::Impl::writeBack() {
@@ -1038,10 +1060,80 @@ std::vector<Collider*> Overlap(btCollisionShape& shape, const Vector3& pos, cons
 }  // namespace
 
 namespace {
+// Entry distance of the ray into a box, or a negative value when it misses within `tmax`.
+inline float RayAabb(const btVector3& mn, const btVector3& mx, const Vector3& o, const btVector3& inv, float tmax) {
+  float t0 = 0, t1 = tmax;
+  for (int i = 0; i < 3; ++i) {
+    float a = (float(mn[i]) - o[i]) * float(inv[i]);
+    float b = (float(mx[i]) - o[i]) * float(inv[i]);
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return -1;
+  }
+  return t0;
+}
+
+// Walks Bullet's bounding-volume trees nearest child first, cutting branches beyond the closest hit
+// found so far (Bullet's own ray walk visits everything along the full ray).
+void WalkTree(const btDbvt& tree, RayWalker& w) {
+  if (!tree.m_root) return;
+  struct Entry {
+    const btDbvtNode* node;
+    float t;  // where the ray enters its box
+  };
+  Entry local[128];
+  std::vector<Entry> spill;  // only for freakishly deep trees
+  int top = 0;
+  auto push = [&](const btDbvtNode* n, float t) {
+    if (top < 128) local[top++] = {n, t};
+    else spill.push_back({n, t});
+  };
+  const btVector3& inv = w.m_rayDirectionInverse;
+  float t0 = RayAabb(tree.m_root->volume.Mins(), tree.m_root->volume.Maxs(), w.from, inv, w.length);
+  if (t0 < 0) return;
+  push(tree.m_root, t0);
+  while (top > 0 || !spill.empty()) {
+    Entry e;
+    if (!spill.empty()) {
+      e = spill.back();
+      spill.pop_back();
+    } else {
+      e = local[--top];
+    }
+    float limit = (!w.all && w.found) ? w.best.distance : w.length;
+    if (e.t > limit) continue;  // a nearer hit was found since it was queued
+    const btDbvtNode* n = e.node;
+    if (n->isleaf()) {
+      w.process(static_cast<const btBroadphaseProxy*>(n->data));
+      continue;
+    }
+    const btDbvtNode* a = n->childs[0];
+    const btDbvtNode* b = n->childs[1];
+    float ta = RayAabb(a->volume.Mins(), a->volume.Maxs(), w.from, inv, limit);
+    float tb = RayAabb(b->volume.Mins(), b->volume.Maxs(), w.from, inv, limit);
+    // Push the farther one first so the nearer is visited first.
+    if (ta >= 0 && tb >= 0) {
+      if (ta < tb) {
+        push(b, tb);
+        push(a, ta);
+      } else {
+        push(a, ta);
+        push(b, tb);
+      }
+    } else if (ta >= 0) {
+      push(a, ta);
+    } else if (tb >= 0) {
+      push(b, tb);
+    }
+  }
+}
+
 RayWalker& CastRay(RayWalker& w) {
   PhysicsWorld* pw = CurrentPhysics();
-  btVector3 a = bt(w.from), b = bt(w.from + w.dir * w.length);
-  pw->impl().broadphase.rayTest(a, b, w);
+  btDbvtBroadphase& bp = pw->impl().broadphase;
+  WalkTree(bp.m_sets[0], w);
+  WalkTree(bp.m_sets[1], w);
   return w;
 }
 }  // namespace
