@@ -112,6 +112,23 @@ TEST_F(TriggerTest, ACallbackMayDestroyOrDisableWhatItTouches) {
   expectCounts(zoneLog, "Ball", 1, 1);
 }
 
+TEST_F(TriggerTest, TheBodysObjectHearsAboutItsChildColliders) {
+  GameObject* rig = w.CreateGameObject("Rig");
+  rig->transform().setPosition({-5, 0, 5});
+  auto* body = rig->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  Recorder* rigLog = rig->AddComponent<Recorder>();
+  GameObject* hand = w.CreateGameObject("Hand", &rig->transform());
+  hand->AddComponent<SphereCollider>()->radius = 0.3f;
+  Recorder* handLog = hand->AddComponent<Recorder>();
+  EXPECT_EQ(hand->GetComponent<Collider>()->attachedRigidbody(), body);
+  rig->transform().setPosition({0, 0, 0});
+  w.Step(kStep);
+  EXPECT_EQ(handLog->count("TriggerEnter Zone"), 1);
+  EXPECT_EQ(rigLog->count("TriggerEnter Zone"), 1);
+  EXPECT_EQ(zoneLog->count("TriggerEnter Hand"), 1);
+}
+
 TEST_F(PhysicsTest, FallingBodyLandsOnABoxWithOneCollisionEnter) {
   GameObject* floor = Box(w, "Floor", {0, -0.5f, 0}, {10, 1, 10});
   Recorder* floorLog = floor->AddComponent<Recorder>();
