@@ -429,6 +429,8 @@ void PhysicsWorld::removeBody(Rigidbody* rb) {
   rb->angularVelocity_ = gl(bs->body->getAngularVelocity());
   if (bs->inWorld) I.world.removeRigidBody(bs->body.get());
   bs->inWorld = false;
+  // Taken out first, so the colliders leaving below do not rebuild (and re-add) the body.
+  std::unique_ptr<btRigidBody> body = std::move(bs->body);
   // Its colliders stay in the world as static ones (the contacts they have carry on).
   for (ColliderState* cs : std::vector<ColliderState*>(I.colliders)) {
     if (cs->rb != rb) continue;
