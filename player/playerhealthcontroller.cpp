@@ -1,0 +1,19 @@
+#include "player/playerhealthcontroller.h"
+
+#include "engine/core/gameobject.h"
+
+void PlayerHealthController::Damage(float damage) {
+  if (currentHealth > 0) currentHealth -= damage;
+  else if (!isDead) isDead = true;
+}
+
+void PlayerHealthController::Describe(engine::TypeInfo<PlayerHealthController>& t) {
+  t.inherit<engine::Behaviour>()
+      .field("currentHealth", &PlayerHealthController::currentHealth)
+      .field("_maxHealth", &PlayerHealthController::_maxHealth)
+      .field("isDead", &PlayerHealthController::isDead)
+      .method("Damage", &PlayerHealthController::Damage)
+      .method("PlayerKilled", &PlayerHealthController::PlayerKilled);
+}
+
+LS_COMPONENT(PlayerHealthController);
