@@ -236,7 +236,7 @@ TEST_F(TouchControlsTest, StickFeedsTheMovementAxesWithinItsRange) {
 TEST_F(TouchControlsTest, SwipeAreaFeedsTheLookAxesFromDragDeltasWhileAStickIsHeld) {
   auto* swipe = Area("Look", 960, 0, 960, 1080)->AddComponent<TouchSwipeArea>();
   swipe->sensitivity = 0.1f;
-  Area("Stick", 0, 0, 400, 400)->AddComponent<TouchStick>();
+  auto* stick = Area("Stick", 0, 0, 400, 400)->AddComponent<TouchStick>();
 
   Finger(1, 200, 200, TouchPhase::Began);  // the stick's finger
   Finger(2, 1200, 500, TouchPhase::Began);
@@ -248,7 +248,7 @@ TEST_F(TouchControlsTest, SwipeAreaFeedsTheLookAxesFromDragDeltasWhileAStickIsHe
   frame();
   EXPECT_FLOAT_EQ(TouchInput::GetAxis("Mouse X"), 10);
   EXPECT_FLOAT_EQ(TouchInput::GetAxis("Mouse Y"), -3);
-  EXPECT_FLOAT_EQ(TouchInput::GetAxis("Horizontal"), 0.5f);
+  EXPECT_FLOAT_EQ(TouchInput::GetAxis("Horizontal"), 0.5f) << stick->value().x << " " << stick->value().y;
   frame();
   EXPECT_FLOAT_EQ(TouchInput::GetAxis("Mouse X"), 0) << "a swipe is a per-frame delta";
   EXPECT_FLOAT_EQ(TouchInput::GetAxis("Horizontal"), 0.5f) << "the stick holds its value";
