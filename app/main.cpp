@@ -63,7 +63,13 @@ int main(int argc, char** argv) {
   auto* shot = app.add_option("--screenshot", opt.screenshot, "Save a screenshot (PNG) and quit");
   app.add_option("--after", opt.screenshotAfter, "Seconds before the screenshot (default 2)")->needs(shot)->check(CLI::NonNegativeNumber);
   app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // --help and --version end here too (exit code 0); any bad option or value is status 2.
+    int code = app.exit(e);
+    return code == 0 ? 0 : 2;
+  }
 
   fs::path data = dataDir.empty() ? DefaultDataDir() : fs::path(dataDir);
   std::error_code ec;

@@ -249,7 +249,8 @@ void Console::AddCoreCommands() {
   AddCommand("scene", "scene", [need](Console& c, const Args& a) {
     need(a, 0, 0);
     const SceneInfo& s = c.world_.activeScene();
-    c.Print("scene " + std::to_string(s.buildIndex) + " " + s.name);
+    if (s.buildIndex < 0 && s.name.empty()) c.Print("scene none");
+    else c.Print("scene " + std::to_string(s.buildIndex) + " " + s.name);
   });
   AddCommand("timescale", "timescale", [need](Console& c, const Args& a) {
     need(a, 0, 0);
