@@ -23,6 +23,7 @@ engine::Routine GrenadeThrower::release() {
   }
   engine::Transform& from = throwPoint ? *throwPoint : transform();
   engine::GameObject* g = engine::Instantiate(grenade, from.position(), from.rotation());
+  if (!g) co_return;
   ++thrown;
   if (auto* rb = g->GetComponent<engine::Rigidbody>())
     rb->setVelocity(from.forward() * throwForce + engine::vec3::up * throwLift);

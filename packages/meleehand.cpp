@@ -1,6 +1,7 @@
 #include "packages/meleehand.h"
 
 #include "engine/anim/animation.h"
+#include "engine/core/world.h"
 
 void MeleeHand::melee() {
   if (auto* anim = GetComponent<engine::Animation>()) {

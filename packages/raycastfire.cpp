@@ -76,7 +76,7 @@ void raycastfire::FireOneShot() {
   bool actionCam = combat::Links::actionCamActive && combat::Links::actionCamActive();
   if (useTracer && actionCam && tracer) {
     GameObject* line = engine::Instantiate(tracer, me.position(), Quaternion(1, 0, 0, 0), nullptr);
-    if (auto* lr = line->GetComponent<engine::LineRenderer>()) {
+    if (auto* lr = line ? line->GetComponent<engine::LineRenderer>() : nullptr) {
       Vector3 from = currentMuzzle ? currentMuzzle->position() : me.position();
       lr->useWorldSpace = true;
       lr->SetPositions({from, hit.point});
@@ -117,10 +117,10 @@ bool raycastfire::bulletTime(const RaycastHit& hit) {
   if (!bulletTemplate || !bulletSpawnPoint) return false;
   if (engine::Distance(hit.point, bulletSpawnPoint->position()) < bulletTimeMinDistance) return false;
   GameObject* round = engine::Instantiate(bulletTemplate, bulletSpawnPoint->position(), bulletSpawnPoint->rotation());
-  auto* shot = combat::FindOn<combat::BulletTimeRound>(*round);
+  auto* shot = round ? combat::FindOn<combat::BulletTimeRound>(*round) : nullptr;
   if (!shot) {
     // No sequence on this template: the shot lands as an ordinary hit.
-    engine::Destroy(round);
+    if (round) engine::Destroy(round);
     return false;
   }
   GameObject& target = hit.collider->gameObject();

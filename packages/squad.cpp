@@ -1,5 +1,7 @@
 #include "packages/squad.h"
 
+#include "engine/core/world.h"
+
 void SquadCaptain::SetSquad(const std::vector<engine::Ref<FormationFollower>>& members) {
   squad = members;
   for (auto& m : squad)
