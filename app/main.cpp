@@ -62,6 +62,8 @@ int main(int argc, char** argv) {
   app.add_flag("--fullscreen", opt.fullscreen, "Full-screen window");
   auto* shot = app.add_option("--screenshot", opt.screenshot, "Save a screenshot (PNG) and quit");
   app.add_option("--after", opt.screenshotAfter, "Seconds before the screenshot (default 2)")->needs(shot)->check(CLI::NonNegativeNumber);
+  app.add_flag("--touch-controls", opt.touchControls, "Show the on-screen touch controls (they also appear at the first touch)");
+  app.add_flag("--frame-stats", opt.frameStats, "Log frame times (median, 95th percentile), their split, start-up time and peak memory at exit");
   app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off");
   try {
     app.parse(argc, argv);

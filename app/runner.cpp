@@ -8,12 +8,16 @@
 #include "engine/core/assets.h"
 #include "engine/core/scene.h"
 #include "engine/device/device.h"
+#include "engine/platform/ad_overlay.h"
+#include "engine/platform/frame_stats.h"
 #include "engine/platform/platform_services.h"
+#include "engine/platform/pointer_lock.h"
 #include "engine/audio/audio_service.h"
 #include "engine/input/window_input.h"
 #include "engine/render/renderer.h"
 #include "engine/util/debug.h"
 #include "engine/window/window.h"
+#include "level/range/range_hud.h"
 
 namespace {
 
@@ -29,10 +33,31 @@ int SceneIndex(engine::World& w, const std::string& s) {
 }
 
 // Window events go to the input layer; a resize also tells the device layer the new screen size.
+// The pointer lock gate sees the clicks, Escape and focus first (see pointer_lock.h).
 class AppSink : public engine::InputWindowSink {
  public:
-  using engine::InputWindowSink::InputWindowSink;
+  AppSink(engine::InputService& in, engine::PointerLockGate& gate)
+      : engine::InputWindowSink(in), input_(in), gate_(gate) {}
   void onResize(int w, int h) override { engine::Device::SetScreenSize(w, h); }
+  void onMouseButton(const engine::MouseButtonEvent& e) override {
+    if (e.button == 1) {
+      const bool wanted = input_.cursorLockMode() == engine::CursorLockMode::Locked;
+      if (e.down ? gate_.onMousePress(wanted) : gate_.onMouseRelease()) return;
+    }
+    engine::InputWindowSink::onMouseButton(e);
+  }
+  void onKey(const engine::KeyEvent& e) override {
+    if (e.down && !e.repeat && e.name == "Escape") gate_.onEscape();
+    engine::InputWindowSink::onKey(e);
+  }
+  void onFocus(bool gained) override {
+    gate_.onFocus(gained);
+    engine::InputWindowSink::onFocus(gained);
+  }
+
+ private:
+  engine::InputService& input_;
+  engine::PointerLockGate& gate_;
 };
 
 int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
@@ -53,7 +78,11 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
   engine::AudioService::UseDevice(true);
   world.service<engine::AudioService>();
   world.service<engine::Renderer>();
-  AppSink sink(world.service<engine::InputService>());
+  world.service<engine::AdOverlay>();
+  if (opt.frameStats) engine::FrameStats::Install(world);
+  engine::PointerLockGate gate;
+  engine::InputService& input = world.service<engine::InputService>();
+  AppSink sink(input, gate);
   try {
     if (sceneIndex >= 0) world.LoadSceneNow(sceneIndex);
   } catch (const std::exception& e) {
@@ -74,13 +103,20 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
   }
   bool firstFrame = true;
   auto last = std::chrono::steady_clock::now();
+  auto report = [&] {
+    if (opt.frameStats) engine::Debug::Log(engine::FrameStats::Summary().ToString());
+  };
   long long frames = 0;
   while (!engine::Device::QuitRequested() && (opt.frames < 0 || frames < opt.frames)) {
+    if (opt.frameStats) engine::FrameStats::BeginFrame();
     if (!win->PumpEvents(&sink)) break;
     auto now = std::chrono::steady_clock::now();
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     world.Step(std::max(dt, 1e-4f));
+    gate.setBlocked(engine::AdNetwork::Showing().has_value());
+    gate.Apply(*win, input);
+    if (opt.frameStats) engine::FrameStats::EndFrame();
     ++frames;
     if (firstFrame) {
       firstFrame = false;
@@ -91,9 +127,11 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= opt.screenshotAfter) {
       bool ok = engine::Renderer::Screenshot(opt.screenshot);
       if (!ok) std::cerr << "lastsquad: --screenshot: could not write " << opt.screenshot << "\n";
+      report();
       return ok ? 0 : 1;
     }
   }
+  report();
   return 0;
 }
 
@@ -108,6 +146,7 @@ int Run(const RunOptions& opt) {
     return 1;
   }
   engine::InstallPlatformServices(world);
+  TouchControlsVisibility::SetRequested(opt.touchControls);
   if (opt.offline) engine::Device::SetReachable(false);
   if (opt.memoryMb > 0) engine::Device::SetSystemMemoryMB(opt.memoryMb);
   const float dt = 1.f / float(opt.fps);

@@ -16,6 +16,8 @@ struct RunOptions {
   bool fullscreen = false;
   std::string screenshot;
   double screenshotAfter = 2.0;
+  bool touchControls = false;  // show the on-screen touch controls without a touch
+  bool frameStats = false;     // log frame-time figures at exit
 };
 
 // Builds the world, loads the scene and runs until done; returns the exit status.
