@@ -82,8 +82,8 @@ LS_COMPONENT(TouchControlsVisibility);
 
 // ---- RangePause ----
 
-void RangePause::Awake() {
-  if (panel) panel->SetActive(paused);
+void RangePause::showPanel() {
+  if (panel && panel->activeSelf() != paused) panel->SetActive(paused);
 }
 
 void RangePause::setLook(bool on) {

@@ -61,12 +61,14 @@ class RangePause : public engine::Behaviour {
 
   void Pause();
   void Resume();
-  void Awake() override;
+  void Awake() override { showPanel(); }
+  void Start() override { showPanel(); }
   void Update() override;
   void OnDestroy() override;
   static void Describe(engine::TypeInfo<RangePause>& t);
 
  private:
   void setLook(bool on);
+  void showPanel();
   bool lookPending_ = false;  // look comes back once Escape is up
 };
