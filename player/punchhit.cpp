@@ -25,6 +25,11 @@ void PunchHit::Awake() {
   }
   if (rayfirer) weaponfirer = rayfirer->gameObject().GetComponent<raycastfire>();
   myanimation = GetComponent<engine::Animation>();
+  // Unset sources are the fists' children "Audio" and "Punch", so the prefab works wherever it is placed.
+  if (!myAudioSource)
+    if (auto* t = transform().Find("Audio")) myAudioSource = t->gameObject().GetComponent<engine::AudioSource>();
+  if (!fireAudioSource)
+    if (auto* t = transform().Find("Punch")) fireAudioSource = t->gameObject().GetComponent<engine::AudioSource>();
 }
 
 void PunchHit::Start() {

@@ -143,8 +143,25 @@ bool WeaponController::animating() const {
 
 bool WeaponController::sfxOn() const { return engine::PlayerPrefs::GetInt("sfxvolume") != 0; }
 
+// Scene links left unset are taken from the weapon's children by their usual names (Audio, Fire0/1,
+// Muzzle0/1, Smoke0/1, ShellPos0/1), so a weapon prefab works wherever it is placed.
 void WeaponController::bindLinks() {
   Weapons& w = *weapon;
+  engine::Transform& me = transform();
+  auto child = [&](const std::string& n) { return me.Find(n); };
+  if (!myAudioSource)
+    if (auto* t = child("Audio")) myAudioSource = t->gameObject().GetComponent<engine::AudioSource>();
+  for (int i = 0; i < 2; ++i) {
+    std::string k = std::to_string(i);
+    if (fireAudioSource.size() == size_t(i))
+      if (auto* t = child("Fire" + k)) fireAudioSource.push_back(t->gameObject().GetComponent<engine::AudioSource>());
+    if (muzzle.size() == size_t(i))
+      if (auto* t = child("Muzzle" + k)) muzzle.push_back(t);
+    if (muzzlesmoke.size() == size_t(i))
+      if (auto* t = child("Smoke" + k)) muzzlesmoke.push_back(t);
+    if (shellPos.size() == size_t(i))
+      if (auto* t = child("ShellPos" + k)) shellPos.push_back(t);
+  }
   if (!player)
     if (auto* carrier = GetComponentInParent<weaponselector>()) player = &carrier->transform();
   if (player) {

@@ -1,0 +1,298 @@
+#!/usr/bin/env python3
+"""Writes the weapon content: one Weapons asset per shop weapon (content/weapons/), the weapon,
+fists, grenade, blast, barrel, shell, impact, tracer, pickup and target-dummy prefabs
+(content/prefabs/), and the headless shooting range (content/scenes/shootrange_test.json).
+
+Run from anywhere: python3 tools/weapons_content.py. The files are plain JSON and may be edited by
+hand; re-running overwrites them.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
+
+PLAYER_LAYER = 8
+IGNORE_RAYCAST = 2
+RAY_MASK = ~((1 << IGNORE_RAYCAST) | (1 << PLAYER_LAYER))
+
+# slot: (file id, display name, type, magazine, reserve, damage, range, pellets, fire clip s, reload s,
+#        recoil, spread hip, spread aim, sound, extra)
+WEAPONS = {
+    0: ("pistol", "Pistol", "Pistol", 12, 96, 35, 100, 1, 0.25, 1.4, 1.0, 0.06, 0.015, "shot", {}),
+    1: ("catgun", "Cat Gun", "Assault", 30, 240, 22, 80, 1, 0.09, 1.8, 0.6, 0.08, 0.03, "shot", {}),
+    2: ("assault_rifle", "Assault Rifle", "Assault", 30, 210, 30, 120, 1, 0.11, 2.0, 0.8, 0.07, 0.02, "shot", {}),
+    3: ("shotgun", "Shotgun", "ShotGun", 8, 48, 18, 40, 8, 0.8, 2.5, 2.5, 0.1, 0.06, "shotgun", {}),
+    4: ("tank_gun", "Tank Gun", "Rpg", 1, 10, 200, 150, 1, 0.5, 3.0, 3.0, 0.02, 0.01, "rocket",
+        {"explosion": "asset:prefabs/explosion.json"}),
+    5: ("zombie_shotgun", "Zombie Shotgun", "ShotGun", 10, 120, 25, 35, 6, 0.6, 2.2, 2.0, 0.1, 0.07, "shotgun", {}),
+    6: ("zombie_minigun", "Zombie Minigun", "Assault", 150, 600, 20, 80, 1, 0.06, 3.0, 0.4, 0.09, 0.05, "shot_heavy", {}),
+    9: ("machine_gun", "Machine Gun", "Assault", 100, 400, 28, 110, 1, 0.1, 3.2, 0.9, 0.09, 0.04, "shot_heavy", {}),
+    10: ("desert_pistol", "Desert Pistol", "Pistol", 7, 56, 60, 100, 1, 0.35, 1.6, 1.8, 0.05, 0.01, "shot_heavy", {}),
+    11: ("battle_rifle", "Battle Rifle", "Assault", 20, 140, 45, 140, 1, 0.16, 2.2, 1.2, 0.06, 0.015, "shot_heavy", {}),
+    12: ("minigun", "Minigun", "Assault", 300, 900, 18, 90, 1, 0.05, 4.0, 0.3, 0.1, 0.06, "shot_heavy", {}),
+}
+FISTS_SLOT = 8
+SLOTS = 13
+
+
+def write(rel, data):
+    path = os.path.join(ROOT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def comp(type_, **fields):
+    c = {"type": type_}
+    if fields:
+        c["fields"] = fields
+    return c
+
+
+def obj(name, components=(), children=(), pos=None, rot=None, scale=None, **extra):
+    o = {"name": name}
+    o.update(extra)
+    t = {}
+    if pos is not None:
+        t["position"] = pos
+    if rot is not None:
+        t["rotation"] = rot
+    if scale is not None:
+        t["scale"] = scale
+    if t:
+        o["transform"] = t
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def clip(name, length):
+    return {"name": name, "length": length}
+
+
+def model(name, mesh, pos, scale, colour):
+    return obj(name, [comp("MeshRenderer", mesh=mesh)], pos=pos, scale=scale)
+
+
+def weapon_asset(slot):
+    fid, name, kind, mag, reserve, dmg, rng, pellets, fire, reload_s, recoil, hip, aim, sound, extra = WEAPONS[slot]
+    data = {
+        "WeaponName": name,
+        "weaponType": kind,
+        "normalposition": [0.25, -0.25, 0.5],
+        "aimposition": [0.0, -0.17, 0.35],
+        "retractPos": [0.25, -0.7, 0.3],
+        "runposition": [0.15, -0.35, 0.4],
+        "speed": 1.5,
+        "emptySound": "synth:empty_click",
+        "fireSound": "synth:" + sound,
+        "readySound": "synth:click",
+        "reloadSound": "synth:reload",
+        "projectilecount": pellets,
+        "spreadNormal": hip,
+        "spreadAim": aim,
+        "inaccuracy": hip,
+        "force": 500 if kind != "Rpg" else 1500,
+        "damage": dmg,
+        "range": rng,
+        "recoil": recoil,
+        "fireAnimSpeed": 1.1,
+        "fireAnim": [clip(fid + "_fire0", fire * 1.1), clip(fid + "_fire1", fire * 1.1)],
+        "reloadAnim": clip(fid + "_reload", reload_s),
+        "readyAnim": clip(fid + "_ready", 0.4),
+        "hideAnim": clip(fid + "_hide", 0.2),
+        "shell": None if kind == "Rpg" else "asset:prefabs/shell.json",
+        "shellejectdelay": 0.05,
+        "ammo": reserve,
+        "currentammo": mag,
+        "clipSize": mag,
+    }
+    data.update(extra)
+    write("weapons/%s.json" % fid, data)
+
+
+def weapon_prefab(slot):
+    fid, name, kind, *_ = WEAPONS[slot]
+    length = 0.5 if kind == "Pistol" else 0.9
+    tip = length + 0.05
+    twin = 0.0 if kind in ("Pistol", "Rpg", "ShotGun") else 0.03
+    children = [
+        model("Body", "cube", [0, 0, length / 2], [0.08, 0.12, length], None),
+        model("Barrel", "cylinder", [0, 0.03, length], [0.04 if kind != "Rpg" else 0.16, 0.15, 0.04 if kind != "Rpg" else 0.16], None),
+        model("Grip", "cube", [0, -0.1, 0.1], [0.06, 0.14, 0.06], None),
+        obj("Audio", [comp("AudioSource", playOnAwake=False)]),
+    ]
+    for i, side in enumerate((twin, -twin)):
+        children += [
+            obj("Fire%d" % i, [comp("AudioSource", playOnAwake=False)]),
+            obj("Muzzle%d" % i, [comp("MeshRenderer", mesh="quad")], pos=[side, 0.03, tip], scale=[0.15, 0.15, 0.15],
+                active=False),
+            obj("Smoke%d" % i, [comp("ParticleSystem", playOnAwake=False, looping=False, emissionRate=0,
+                                     startLifetime=0.6, startSpeed=0.6, startSize=0.12)], pos=[side, 0.03, tip]),
+            obj("ShellPos%d" % i, pos=[0.06 if i == 0 else -0.06, 0.05, 0.25]),
+        ]
+    controller = comp(
+        "WeaponController",
+        weapon="asset:weapons/%s.json" % fid,
+    )  # sources, muzzles, smoke and shell points are found by their child names
+    write("prefabs/weapons/%s.json" % fid,
+          obj(name, [comp("Animation", playAutomatically=False), controller], children, pos=[0.25, -0.25, 0.5]))
+
+
+def fists_prefab():
+    write("prefabs/weapons/fists.json", obj(
+        "Fists",
+        [comp("Animation", playAutomatically=False),
+         comp("PunchHit", normalposition=[0, -0.3, 0.4], retractPos=[0, -0.8, 0.2], runposition=[0, -0.4, 0.3],
+              fireAnimsA=clip("punch", 0.55), hideA=clip("fists_hide", 0.2))],
+        [model("LeftFist", "cube", [-0.2, 0, 0.1], [0.1, 0.1, 0.14], None),
+         model("RightFist", "cube", [0.2, 0, 0.1], [0.1, 0.1, 0.14], None),
+         obj("Audio", [comp("AudioSource", playOnAwake=False, clip="synth:click")]),
+         obj("Punch", [comp("AudioSource", playOnAwake=False, clip="synth:punch")])],
+        pos=[0, -0.3, 0.4]))
+
+
+def effect_prefabs():
+    write("prefabs/shell.json", obj(
+        "Shell", [comp("Rigidbody", mass=1), comp("BoxCollider", size=[0.015, 0.015, 0.04]),
+                  comp("MeshRenderer", mesh="cylinder"), comp("waitAndDestroy", waitTime=2)],
+        layer=IGNORE_RAYCAST, scale=[0.015, 0.02, 0.015]))
+    for kind, sound in (("plain", "bullet_hit"), ("concrete", "bullet_hit"), ("wood", "bullet_hit"),
+                        ("blood", "bullet_hit"), ("water", "bullet_hit"), ("metal", "bullet_hit"),
+                        ("glass", "bullet_hit"), ("melee", "punch"), ("zombie_blood", "bullet_hit"),
+                        ("nodecal", "bullet_hit")):
+        write("prefabs/impacts/%s.json" % kind, obj(
+            "Impact_" + kind,
+            [comp("AudioSource", clip="synth:" + sound, playOnAwake=True, spatialBlend=1),
+             comp("ParticleSystem", looping=False, duration=0.1, emissionRate=60, startLifetime=0.4,
+                  startSpeed=2, startSize=0.05, gravityModifier=1),
+             comp("waitAndDestroy", waitTime=1.5)],
+            [] if kind == "nodecal" else [model("Decal", "quad", [0, 0.01, 0], [0.08, 0.08, 0.08], None)],
+            layer=IGNORE_RAYCAST))
+    write("prefabs/tracer.json", obj(
+        "Tracer", [comp("LineRenderer", startWidth=0.02, endWidth=0.01), comp("waitAndDestroy", waitTime=0.05)],
+        layer=IGNORE_RAYCAST))
+    write("prefabs/explosion.json", obj(
+        "Explosion",
+        [comp("AudioSource", playOnAwake=False, spatialBlend=1),
+         comp("explosionForce", radius=5, power=200, damage=150, waitTime=5,
+              explodeSounds=["synth:explosion", "synth:rocket"], myrotation=[-90, 0, 0]),
+         comp("waitAndDestroy", waitTime=5),
+         comp("ParticleSystem", looping=False, duration=0.3, emissionRate=200, startLifetime=1.2, startSpeed=6,
+              startSize=0.6),
+         comp("Light", type="Point", intensity=2, range=8),
+         comp("Lightflicker")],
+        layer=IGNORE_RAYCAST))
+    write("prefabs/grenade.json", obj(
+        "Grenade", [comp("Rigidbody", mass=0.4, drag=1.5, angularDrag=2), comp("SphereCollider", radius=0.5),
+                    comp("MeshRenderer", mesh="sphere"),
+                    comp("Grenade", fuseTime=2.5, explosion="asset:prefabs/explosion.json")],
+        scale=[0.12, 0.12, 0.12]))
+    write("prefabs/barrel.json", obj(
+        "Barrel", [comp("CapsuleCollider", radius=0.35, height=1.2), comp("MeshRenderer", mesh="cylinder"),
+                   comp("ExplosiveProp", health=100, explosion="asset:prefabs/explosion.json")],
+        tag="Barrel", layer=14, scale=[0.7, 0.6, 0.7]))
+
+
+def pickup_prefabs():
+    for slot, (fid, name, *_rest) in WEAPONS.items():
+        write("prefabs/pickups/%s.json" % fid, obj(
+            "Pickup " + name, [comp("BoxCollider", isTrigger=True, size=[1.2, 1.2, 1.2]), comp("WeaponPickup", slot=slot)],
+            [model("Crate", "cube", [0, 0, 0], [0.6, 0.2, 0.3], None)]))
+    write("prefabs/pickups/grenades.json", obj(
+        "Grenade Pickup", [comp("BoxCollider", isTrigger=True, size=[0.8, 0.8, 0.8]), comp("MeshRenderer", mesh="cube")],
+        tag="Gernade", scale=[0.4, 0.3, 0.3]))
+    write("prefabs/pickups/health.json", obj(
+        "Health Pickup", [comp("BoxCollider", isTrigger=True, size=[0.8, 0.8, 0.8]), comp("MeshRenderer", mesh="cube")],
+        tag="Health", scale=[0.4, 0.4, 0.2]))
+
+
+def dummy_prefab():
+    def box(name, pos, size, mult, head=False):
+        return obj(name, [comp("BoxCollider", size=size), comp("HitBox", damageMultiplier=mult, isHead=head),
+                          comp("MeshRenderer", mesh="sphere" if head else "cube")],
+                   pos=pos, tag="HitBox", layer=14)
+    write("prefabs/target_dummy.json", obj(
+        "Target Dummy", [comp("TargetDummy", health=300)],
+        [box("mixamorig:Head", [0, 1.65, 0], [0.3, 0.3, 0.3], 2.0, True),
+         box("mixamorig:Spine", [0, 1.2, 0], [0.5, 0.6, 0.3], 1.0),
+         box("mixamorig:Hips", [0, 0.8, 0], [0.45, 0.2, 0.3], 1.0),
+         box("mixamorig:LeftUpLeg", [-0.12, 0.4, 0], [0.18, 0.6, 0.2], 0.7),
+         box("mixamorig:RightUpLeg", [0.12, 0.4, 0], [0.18, 0.6, 0.2], 0.7)]))
+
+
+def shootrange_scene():
+    weapons = [None] * SLOTS
+    mags = [0] * SLOTS
+    camera_children = [
+        obj("RayFirer", [comp(
+            "raycastfire", layerMask=RAY_MASK, tracer="asset:prefabs/tracer.json",
+            impactPlain="asset:prefabs/impacts/plain.json", impactConcrete="asset:prefabs/impacts/concrete.json",
+            impactWood="asset:prefabs/impacts/wood.json", impactBlood="asset:prefabs/impacts/blood.json",
+            impactWater="asset:prefabs/impacts/water.json", impactMetal="asset:prefabs/impacts/metal.json",
+            impactGlass="asset:prefabs/impacts/glass.json", impactMelee="asset:prefabs/impacts/melee.json",
+            impactZombieBlood="asset:prefabs/impacts/zombie_blood.json",
+            impactNoDecal="asset:prefabs/impacts/nodecal.json", useTracer=True)]),
+        obj("GrenadeHand", [comp("Animation", clips=[clip("throwAnim", 0.8)], clip="throwAnim", playAutomatically=False),
+                            comp("GrenadeThrower", grenade="asset:prefabs/grenade.json", throwForce=12, throwLift=3,
+                                 releaseDelay=0.3)],
+            [model("Hand", "sphere", [0, 0, 0], [0.1, 0.1, 0.1], None)], pos=[0.3, -0.3, 0.6], active=False),
+        obj("MeleeHand", [comp("Animation", clips=[clip("strike", 0.6)], clip="strike", playAutomatically=False),
+                          comp("MeleeHand", rayfirer="/Player/Camera/RayFirer#raycastfire", hitDelay=0.25)],
+            [model("Knife", "cube", [0, 0, 0.1], [0.03, 0.03, 0.25], None)], pos=[0.3, -0.3, 0.5], active=False),
+    ]
+    for slot, w in WEAPONS.items():
+        fid, name, _kind, mag = w[0], w[1], w[2], w[3]
+        camera_children.append({"prefab": "prefabs/weapons/%s.json" % fid})
+        weapons[slot] = "/Player/Camera/" + name
+        mags[slot] = mag
+    camera_children.append({"prefab": "prefabs/weapons/fists.json"})
+    weapons[FISTS_SLOT] = "/Player/Camera/Fists"
+
+    hud = obj("HUD", [], [obj("Ammo0", [comp("Text")]), obj("Ammo1", [comp("Text")]),
+                          obj("TotalAmmo0", [comp("Text")]), obj("TotalAmmo1", [comp("Text")]),
+                          obj("Grenades", [comp("Text")]), obj("AIM", [comp("Image")])])
+    player = obj(
+        "Player",
+        [comp("CharacterController", center=[0, 1, 0], height=2, radius=0.4),
+         comp("weaponselector", Weapons=weapons, weaponsMagSize=mags,
+              AI_WeaponDrop=["asset:prefabs/pickups/%s.json" % WEAPONS[s][0] for s in (0, 2, 3)],
+              pickupGrenade="asset:prefabs/pickups/grenades.json", pickupHealth="asset:prefabs/pickups/health.json",
+              Ammo=["/HUD/Ammo0#Text", "/HUD/Ammo1#Text"], TotalAmmo=["/HUD/TotalAmmo0#Text", "/HUD/TotalAmmo1#Text"],
+              grenadetext="/HUD/Grenades#Text", AIM="/HUD/AIM")],
+        [obj("Camera", [comp("Camera", fieldOfView=65), comp("AudioListener")], camera_children,
+             pos=[0, 1.75, 0], tag="MainCamera")],
+        tag="Player", layer=PLAYER_LAYER, pos=[0, 0, 0])
+    scene = {
+        "name": "shootrange_test",
+        "objects": [
+            obj("Floor", [comp("BoxCollider"), comp("MeshRenderer", mesh="cube")], pos=[0, -0.1, 10],
+                scale=[40, 0.2, 60], tag="concrete", static=True),
+            hud,
+            player,
+            {"prefab": "prefabs/target_dummy.json", "name": "Dummy", "transform": {"position": [0, 0, 12]}},
+            obj("ConcreteWall", [comp("BoxCollider"), comp("MeshRenderer", mesh="cube")], pos=[8, 1.5, 12],
+                scale=[4, 3, 0.3], tag="concrete", static=True),
+            {"prefab": "prefabs/barrel.json", "name": "Barrel", "transform": {"position": [-6, 0.6, 10]}},
+            {"prefab": "prefabs/pickups/shotgun.json", "name": "ShotgunPickup", "transform": {"position": [6, 1, 0]}},
+        ],
+    }
+    write("scenes/shootrange_test.json", scene)
+
+
+def main():
+    for slot in WEAPONS:
+        weapon_asset(slot)
+        weapon_prefab(slot)
+    fists_prefab()
+    effect_prefabs()
+    pickup_prefabs()
+    dummy_prefab()
+    shootrange_scene()
+
+
+if __name__ == "__main__":
+    main()
