@@ -153,8 +153,9 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
   std::string name = obj->value("name", std::string("GameObject"));
   GameObject* go = ctx.world->CreateGameObject(name, parent);
   go->building_ = true;
-  bool isRoot = ctx.root == nullptr;
-  if (isRoot) ctx.root = go;
+  // "./" means the top object being built, or the root of the prefab this object is an instance of.
+  GameObject* savedRoot = ctx.root;
+  if (!ctx.root || objIn.contains("prefab")) ctx.root = go;
   for (auto it = obj->begin(); it != obj->end(); ++it) {
     const std::string& k = it.key();
     const json& v = it.value();
@@ -211,7 +212,7 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
     }
     ctx.pointer.pop_back();
   }
-  if (isRoot) ctx.root = nullptr;
+  ctx.root = savedRoot;
   (void)savedFile;
   return go;
 }

@@ -403,3 +403,17 @@ TEST(TransformMath, EulerRoundTripAndDirections) {
   child.SetParent(nullptr);
   EXPECT_NEAR(child.position().x, 3, 1e-5);
 }
+
+TEST_F(Core, RelativePathsInsideAPrefabInstanceStartAtThePrefabRoot) {
+  tw.write("prefabs/gun.json", R"({"name": "Gun", "components": [{"type": "Holder", "fields": {"target": "./Muzzle"}}],
+      "children": [{"name": "Muzzle"}]})");
+  Assets::SetContentRoot(tw.dataDir());
+  auto file = tw.write("s.json", R"({"objects": [{"name": "Player", "children": [
+      {"name": "Hands", "children": [{"prefab": "prefabs/gun.json", "name": "Rifle"}]}]}]})");
+  tw->LoadSceneFile(file);
+  Assets::SetContentRoot(std::filesystem::path(LS_SOURCE_DIR) / "content");
+  auto* h = FindObjectOfType<Holder>();
+  ASSERT_NE(h, nullptr);
+  ASSERT_TRUE(h->target);
+  EXPECT_EQ(PathOf(h->target.get()), "/Player/Hands/Rifle/Muzzle");
+}
