@@ -4,6 +4,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/touch_input.h"
+#include "engine/prefs/player_prefs.h"
 #include "player/camerarotate.h"
 #include "player/playercontroller.h"
 #include "player/playerrotate.h"
@@ -142,3 +143,11 @@ void RangePause::Describe(engine::TypeInfo<RangePause>& t) {
 }
 
 LS_COMPONENT(RangePause);
+
+// ---- RangeDefaults ----
+
+void RangeDefaults::Awake() {
+  if (!engine::PlayerPrefs::HasKey("sfxvolume")) engine::PlayerPrefs::SetInt("sfxvolume", 1);
+}
+
+LS_COMPONENT(RangeDefaults);

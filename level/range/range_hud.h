@@ -72,3 +72,12 @@ class RangePause : public engine::Behaviour {
   void showPanel();
   bool lookPending_ = false;  // look comes back once Escape is up
 };
+
+// Placed first in the range: when the range is started on its own (no menu visit before), sound
+// effects are switched on as the menu's first start would, since every sound of the game tests
+// "sfxvolume" and an absent key reads as off. A stored choice is left alone.
+class RangeDefaults : public engine::Behaviour {
+ public:
+  void Awake() override;
+  static void Describe(engine::TypeInfo<RangeDefaults>& t) { t.inherit<engine::Behaviour>(); }
+};
