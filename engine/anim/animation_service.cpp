@@ -4,22 +4,10 @@
 
 #include "engine/anim/animation.h"
 #include "engine/anim/animator.h"
+#include "engine/core/ref_list.h"
 #include "engine/core/log.h"
 
 namespace engine {
-
-namespace {
-template <class T>
-void AddOnce(std::vector<Ref<T>>& v, T* p) {
-  for (auto& r : v)
-    if (r.get() == p) return;
-  v.emplace_back(p);
-}
-template <class T>
-void RemoveOne(std::vector<Ref<T>>& v, T* p) {
-  std::erase_if(v, [p](const Ref<T>& r) { return !r || r.get() == p; });
-}
-}  // namespace
 
 void AnimationService::add(Animation* a) { AddOnce(animations_, a); }
 void AnimationService::remove(Animation* a) { RemoveOne(animations_, a); }

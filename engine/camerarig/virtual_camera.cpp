@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ref_list.h"
 #include "engine/util/mathf.h"
 
 namespace engine {
@@ -14,16 +15,6 @@ const bool kEnums = [] {
   return true;
 }();
 
-template <class T>
-void AddOnce(std::vector<Ref<T>>& v, T* p) {
-  for (auto& r : v)
-    if (r.get() == p) return;
-  v.emplace_back(p);
-}
-template <class T>
-void RemoveOne(std::vector<Ref<T>>& v, T* p) {
-  std::erase_if(v, [p](const Ref<T>& r) { return !r || r.get() == p; });
-}
 CameraRigService* FindRig() {
   World* w = World::currentOrNull();
   return w ? w->findService<CameraRigService>() : nullptr;
