@@ -1,5 +1,6 @@
 #include "engine/core/scene.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "engine/core/log.h"
@@ -123,7 +124,7 @@ void LoadContext::resolveAll() {
       typeName = path.substr(hash + 1);
       path = path.substr(0, hash);
     }
-    GameObject* go = FindByPath(*world, path, p.root);
+    GameObject* go = FindByPath(*world, path, p.root, scope);
     if (!go) throw ContentError(p.where + ": no object at \"" + p.path + "\"");
     try {
       p.assign(go, typeName);
@@ -156,61 +157,68 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
   // "./" means the top object being built, or the root of the prefab this object is an instance of.
   GameObject* savedRoot = ctx.root;
   if (!ctx.root || objIn.contains("prefab")) ctx.root = go;
-  for (auto it = obj->begin(); it != obj->end(); ++it) {
-    const std::string& k = it.key();
-    const json& v = it.value();
-    ctx.pointer.push_back(k);
-    if (k == "name" || k == "prefab") {
-    } else if (k == "tag") {
-      if (!v.is_string()) ctx.fail("expected a string");
-      go->tag = v.get<std::string>();
-    } else if (k == "layer") {
-      if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) ctx.fail("expected a layer 0-31");
-      go->layer = v.get<int>();
-    } else if (k == "active") {
-      if (!v.is_boolean()) ctx.fail("expected true or false");
-      go->activeSelf_ = v.get<bool>();
-    } else if (k == "static") {
-      if (!v.is_boolean()) ctx.fail("expected true or false");
-      go->isStatic = v.get<bool>();
-    } else if (k == "transform") {
-      ReadTransform(ctx, go->transform(), v);
-    } else if (k == "components") {
-      if (!v.is_array()) ctx.fail("expected an array of components");
-      for (size_t i = 0; i < v.size(); ++i) {
-        ctx.pointer.push_back(std::to_string(i));
-        const json& c = v[i];
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.fail("expected {\"type\": ..., \"fields\": {...}}");
-        std::string type = c["type"].get<std::string>();
-        Component* comp = nullptr;
-        if (type == "Transform") comp = &go->transform();
-        else comp = go->AddComponent(type);
-        if (!comp) ctx.fail("unknown component type \"" + type + "\"");
-        if (c.contains("enabled")) {
-          if (!c["enabled"].is_boolean()) ctx.fail("\"enabled\" must be true or false");
-          comp->enabled_ = c["enabled"].get<bool>();
-        }
-        if (c.contains("fields")) {
-          ctx.pointer.push_back("fields");
-          ReadFields(ctx, comp, c["fields"]);
+  try {
+    for (auto it = obj->begin(); it != obj->end(); ++it) {
+      const std::string& k = it.key();
+      const json& v = it.value();
+      ctx.pointer.push_back(k);
+      if (k == "name" || k == "prefab") {
+      } else if (k == "tag") {
+        if (!v.is_string()) ctx.fail("expected a string");
+        go->tag = v.get<std::string>();
+      } else if (k == "layer") {
+        if (!v.is_number_integer() || v.get<int>() < 0 || v.get<int>() > 31) ctx.fail("expected a layer 0-31");
+        go->layer = v.get<int>();
+      } else if (k == "active") {
+        if (!v.is_boolean()) ctx.fail("expected true or false");
+        go->activeSelf_ = v.get<bool>();
+      } else if (k == "static") {
+        if (!v.is_boolean()) ctx.fail("expected true or false");
+        go->isStatic = v.get<bool>();
+      } else if (k == "transform") {
+        ReadTransform(ctx, go->transform(), v);
+      } else if (k == "components") {
+        if (!v.is_array()) ctx.fail("expected an array of components");
+        for (size_t i = 0; i < v.size(); ++i) {
+          ctx.pointer.push_back(std::to_string(i));
+          const json& c = v[i];
+          if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.fail("expected {\"type\": ..., \"fields\": {...}}");
+          std::string type = c["type"].get<std::string>();
+          Component* comp = nullptr;
+          if (type == "Transform") comp = &go->transform();
+          else comp = go->AddComponent(type);
+          if (!comp) ctx.fail("unknown component type \"" + type + "\"");
+          if (c.contains("enabled")) {
+            if (!c["enabled"].is_boolean()) ctx.fail("\"enabled\" must be true or false");
+            comp->enabled_ = c["enabled"].get<bool>();
+          }
+          if (c.contains("fields")) {
+            ctx.pointer.push_back("fields");
+            ReadFields(ctx, comp, c["fields"]);
+            ctx.pointer.pop_back();
+          }
+          for (auto f = c.begin(); f != c.end(); ++f)
+            if (f.key() != "type" && f.key() != "fields" && f.key() != "enabled")
+              ctx.fail("unknown component key \"" + f.key() + "\"");
           ctx.pointer.pop_back();
         }
-        for (auto f = c.begin(); f != c.end(); ++f)
-          if (f.key() != "type" && f.key() != "fields" && f.key() != "enabled")
-            ctx.fail("unknown component key \"" + f.key() + "\"");
-        ctx.pointer.pop_back();
+      } else if (k == "children") {
+        if (!v.is_array()) ctx.fail("expected an array of objects");
+        for (size_t i = 0; i < v.size(); ++i) {
+          ctx.pointer.push_back(std::to_string(i));
+          BuildObject(ctx, v[i], &go->transform());
+          ctx.pointer.pop_back();
+        }
+      } else {
+        ctx.fail("unknown object key \"" + k + "\"");
       }
-    } else if (k == "children") {
-      if (!v.is_array()) ctx.fail("expected an array of objects");
-      for (size_t i = 0; i < v.size(); ++i) {
-        ctx.pointer.push_back(std::to_string(i));
-        BuildObject(ctx, v[i], &go->transform());
-        ctx.pointer.pop_back();
-      }
-    } else {
-      ctx.fail("unknown object key \"" + k + "\"");
+      ctx.pointer.pop_back();
     }
-    ctx.pointer.pop_back();
+  } catch (...) {
+    // Nothing half-built stays behind.
+    ctx.root = savedRoot;
+    ctx.world->DestroyImmediate(go);
+    throw;
   }
   ctx.root = savedRoot;
   (void)savedFile;
@@ -234,7 +242,7 @@ GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, 
   return go;
 }
 
-GameObject* FindByPath(World& w, std::string_view path, GameObject* root) {
+GameObject* FindByPath(World& w, std::string_view path, GameObject* root, const std::vector<GameObject*>* scope) {
   if (path == "." && root) return root;
   if (path.rfind("./", 0) == 0) {
     if (!root) return nullptr;
@@ -247,6 +255,7 @@ GameObject* FindByPath(World& w, std::string_view path, GameObject* root) {
   std::string_view rootName = p.substr(0, slash);
   for (GameObject* r : w.roots()) {
     if (r->name != rootName || r->destroyed()) continue;
+    if (scope && !r->persistent() && std::find(scope->begin(), scope->end(), r) == scope->end()) continue;
     if (slash == std::string_view::npos) return r;
     if (Transform* t = r->transform().Find(p.substr(slash + 1))) return &t->gameObject();
   }

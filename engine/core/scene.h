@@ -46,6 +46,8 @@ class LoadContext {
   };
   std::vector<Pending> pending;
   std::vector<GameObject*> built;  // roots built, in order
+  // While a scene replaces another, "/A/B" paths look only at the new scene's roots (and kept objects).
+  const std::vector<GameObject*>* scope = nullptr;
 
   std::string where() const;
   [[noreturn]] void fail(const std::string& what) const;
@@ -57,7 +59,9 @@ GameObject* BuildObject(LoadContext& ctx, const json& obj, Transform* parent);
 // Builds, resolves references and wakes (Awake/OnEnable) the tree.
 GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, Transform* parent);
 // Finds an object by path: "/A/B" (roots included when inactive), or relative to `root` for "./".
-GameObject* FindByPath(World& w, std::string_view path, GameObject* root = nullptr);
+// With `scope`, absolute paths search only those roots and the objects kept across loads.
+GameObject* FindByPath(World& w, std::string_view path, GameObject* root = nullptr,
+                       const std::vector<GameObject*>* scope = nullptr);
 // The serialised form of a live object tree (references inside it become "./" paths).
 json Serialise(const GameObject& go);
 

@@ -551,10 +551,10 @@ void World::LoadScene(const std::string& name) {
   CoreLogError("Scene '" + name + "' couldn't be loaded because it is not in the build table");
 }
 
-void World::unloadScene() {
+void World::unloadScene(const std::vector<GameObject*>& keep) {
   for (Service* s : std::vector<Service*>(serviceOrder_)) s->sceneUnloading();
   for (GameObject* r : std::vector<GameObject*>(roots_))
-    if (!r->dontDestroy_) destroyObjectTree(r);
+    if (!r->dontDestroy_ && std::find(keep.begin(), keep.end(), r) == keep.end()) destroyObjectTree(r);
   // Destroys queued for the old scene's objects are void now.
   std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
   compact();
@@ -570,7 +570,8 @@ void World::LoadSceneNow(int buildIndex) {
 }
 
 void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
-  // Parse before anything is torn down: a broken file leaves the current scene as it was.
+  // The new scene is parsed and built (its hooks held back) before the old one is torn down, so a
+  // broken file leaves the current scene as it was.
   std::ifstream in(file);
   if (!in) throw ContentError(file.string() + ": cannot read the scene file");
   json j;
@@ -583,11 +584,11 @@ void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
     throw ContentError(file.string() + ": expected {\"name\": ..., \"objects\": [...]}");
   World* prev = g_current;
   g_current = this;
-  unloadScene();
   LoadContext ctx;
   ctx.world = this;
   ctx.file = file.string();
   std::vector<GameObject*> built;
+  ctx.scope = &built;
   try {
     for (size_t i = 0; i < j["objects"].size(); ++i) {
       ctx.pointer = {"objects", std::to_string(i)};
@@ -601,6 +602,7 @@ void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
     g_current = prev;
     throw;
   }
+  unloadScene(built);
   active_.buildIndex = buildIndex;
   active_.path = file.string();
   active_.name = j.value("name", file.stem().string());

@@ -126,7 +126,7 @@ class World {
   void destroyNow(Object* o);
   void destroyObjectTree(GameObject* go);
   void destroyComponentNow(Component* c);
-  void unloadScene();
+  void unloadScene(const std::vector<GameObject*>& keep = {});
   void compact();
   void callEnable(Component* c);
   void callDisable(Component* c);

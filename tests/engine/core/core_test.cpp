@@ -344,10 +344,30 @@ TEST_F(Core, BrokenSceneFilesNameTheFileThePointerAndTheProblem) {
       EXPECT_NE(m.find(c.expect), std::string::npos) << m;
     }
   }
-  // An unparsable file is refused before the old scene is torn down.
+  // A broken file, whether it does not parse or names a bad type or path, leaves the old scene as it was.
   Ref<GameObject> kept(tw->CreateGameObject("Before"));
+  auto* probe = kept->AddComponent<Probe>();
+  log.clear();
   EXPECT_THROW(tw->LoadSceneFile(tw.write("bad.json", R"({"objects": [)")), ContentError);
+  for (auto& c : cases) EXPECT_THROW(tw->LoadSceneFile(tw.write("bad.json", c.text)), ContentError);
   EXPECT_TRUE(kept);
+  EXPECT_EQ(tw->roots().size(), 1u);
+  EXPECT_TRUE(probe->enabled());
+  EXPECT_TRUE(log.empty());  // nothing of the broken scenes woke, nothing of the old one was disturbed
+}
+
+TEST_F(Core, ANewSceneResolvesPathsAmongItsOwnObjectsNotTheOldSceneOnes) {
+  auto a = tw.write("a.json", R"({"name": "A", "objects": [{"name": "Canvas", "children": [{"name": "HUD"}]}]})");
+  auto b = tw.write("b.json", R"({"name": "B", "objects": [
+      {"name": "M", "components": [{"type": "Holder", "fields": {"target": "/Canvas/HUD"}}]},
+      {"name": "Canvas", "children": [{"name": "HUD"}]}]})");
+  tw->LoadSceneFile(a);
+  Ref<GameObject> oldHud(GameObject::Find("/Canvas/HUD"));
+  tw->LoadSceneFile(b);
+  auto* h = FindObjectOfType<Holder>();
+  ASSERT_TRUE(h->target);
+  EXPECT_FALSE(oldHud);
+  EXPECT_EQ(PathOf(h->target.get()), "/Canvas/HUD");
 }
 
 TEST_F(Core, SceneLoadHappensAtTheEndOfTheFrameAndKeepsPersistentObjects) {
