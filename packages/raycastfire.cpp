@@ -102,7 +102,9 @@ void raycastfire::FireOneShot() {
     target.SendMessageUpwards("Damage", damage);
     return;
   }
-  if (auto* zombie = combat::FindInParents<combat::ZombieTarget>(target)) {
+  // Only the zombie's own object counts: its ragdoll bones carry no state manager, so a dead
+  // zombie's body takes no further damage.
+  if (auto* zombie = combat::FindOn<combat::ZombieTarget>(target)) {
     zombie->onDamage(damage, hit.point);
     impact(impactZombieBlood, hit, false);
     return;

@@ -200,6 +200,18 @@ TEST_F(RayFireTest, ZombieTakesOnDamageAtTheHitPoint) {
   EXPECT_EQ(blood->transform().parent(), nullptr);
 }
 
+TEST_F(RayFireTest, RagdollBoneOfAZombieTakesNoDamage) {
+  // After death the bones come back tagged "VorkaZombie" but carry no state manager of their own.
+  GameObject* root = tw->CreateGameObject("ZombieRoot");
+  root->transform().setPosition(Vector3(0, 1, 20));
+  auto* zombie = root->AddComponent<FakeZombie>();
+  box("Bone", 5, "VorkaZombie", root);
+  rf->Fire();
+  EXPECT_EQ(rf->raysHit, 1);
+  EXPECT_EQ(zombie->hits, 0);
+  EXPECT_EQ(Count("ImpactZombieBlood"), 0);
+}
+
 TEST_F(RayFireTest, SnowmanAttacksOnlyWhileItHasHealth) {
   auto* snowman = box("Snowman", 5, "Snow")->AddComponent<FakeSnowman>();
   rf->Fire();
