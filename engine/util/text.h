@@ -95,7 +95,7 @@ std::string FormatFailed(std::string_view pattern, const char* what);
 
 // Composite formatting of game texts: "{0} / 2", "{0} of {1}". Placeholders are positional; a bare
 // placeholder prints floats and bools in their default text (ToStringDefault), so Format("{0}", 0.5f)
-// gives "0.5" and Format("{0}", true) gives "True"; a placeholder with a fmt spec ("{0:.2f}") uses fmt.
+// gives "0.5" and Format("{0}", true) gives "True"; a placeholder with a format specifier ("{0:.2f}") uses fmt.
 // A broken pattern (it comes from content files) logs an error naming it and returns it unchanged.
 template <class... Args>
 std::string Format(std::string_view pattern, const Args&... args) {
