@@ -35,16 +35,17 @@ float SmoothPath::MaxUnit() const {
   return looped ? float(n) : float(n - 1);
 }
 
-float SmoothPath::wrapUnits(float u) const {
-  float maxU = MaxUnit();
-  if (maxU <= 0) return 0;
-  if (looped) {
-    u = std::fmod(u, maxU);
-    if (u < 0) u += maxU;
-    return u;
-  }
-  return std::clamp(u, 0.f, maxU);
+namespace {
+// A place along a path of length `end`: wrapped round on a loop, held at the ends otherwise.
+float WrapOrClamp(float x, float end, bool looped) {
+  if (end <= 0) return 0;
+  if (!looped) return std::clamp(x, 0.f, end);
+  x = std::fmod(x, end);
+  return x < 0 ? x + end : x;
 }
+}  // namespace
+
+float SmoothPath::wrapUnits(float u) const { return WrapOrClamp(u, MaxUnit(), looped); }
 
 Vector3 SmoothPath::EvaluateLocalPositionAtPathUnit(float u) const {
   int n = int(waypoints.size());
@@ -91,16 +92,7 @@ float SmoothPath::PathLength() const {
   return distances_.empty() ? 0.f : distances_.back();
 }
 
-float SmoothPath::StandardizeDistance(float d) const {
-  float len = PathLength();
-  if (len <= 0) return 0;
-  if (looped) {
-    d = std::fmod(d, len);
-    if (d < 0) d += len;
-    return d;
-  }
-  return std::clamp(d, 0.f, len);
-}
+float SmoothPath::StandardizeDistance(float d) const { return WrapOrClamp(d, PathLength(), looped); }
 
 float SmoothPath::distanceToUnits(float d) const {
   refresh();
