@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "engine/input/touch_input.h"
 #include "engine/util/mathf.h"
+#include "player/lookcursor.h"
 
 using engine::Mathf;
 
@@ -25,13 +26,7 @@ void camerarotate::Update() {
   using namespace engine;
   const float dt = Time::deltaTime;
 
-  if (TouchInput::GetKey("escape")) stop = !stop;
-  if (stop) {
-    TouchInput::SetCursorLockMode(CursorLockMode::Confined);
-    TouchInput::SetCursorVisible(true);
-  } else {
-    TouchInput::SetCursorLockMode(CursorLockMode::Locked);
-  }
+  UpdateLookCursor(stop);
 
   sensitivityY = TouchInput::GetButton("Aim") ? aimSens : normalSens;
   rotationY += TouchInput::GetAxis("Mouse Y") * sensitivityY;

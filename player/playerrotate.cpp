@@ -8,6 +8,7 @@
 #include "engine/util/mathf.h"
 #include "engine/util/random.h"
 #include "player/camerarotate.h"
+#include "player/lookcursor.h"
 #include "player/playercontroller.h"
 
 using engine::Mathf;
@@ -59,14 +60,8 @@ void playerrotate::Update() {
   using namespace engine;
   const float dt = Time::deltaTime;
 
-  // 1. Escape releases the cursor (toggled on every frame it is held, as the touch layer reports it).
-  if (TouchInput::GetKey("escape")) stop = !stop;
-  if (stop) {
-    TouchInput::SetCursorLockMode(CursorLockMode::Confined);
-    TouchInput::SetCursorVisible(true);
-  } else {
-    TouchInput::SetCursorLockMode(CursorLockMode::Locked);
-  }
+  // 1. Escape releases the cursor.
+  UpdateLookCursor(stop);
 
   // 2. Swipe.
   sensitivityX = TouchInput::GetButton("Aim") ? aimSens : normalSens;
