@@ -3,9 +3,10 @@
 fists, grenade, blast, barrel, shell, impact, tracer, pickup and target-dummy prefabs
 (content/prefabs/), and the headless shooting range (content/scenes/shootrange_test.json).
 
-Run from anywhere: python3 tools/weapons_content.py. The files are plain JSON and may be edited by
-hand; re-running overwrites them.
+Run from anywhere: python3 tools/gen_weapons.py [--out DIR]. The files are plain JSON; re-running
+overwrites them (the test generator.gen_weapons checks that the checked-in files match the output).
 """
+import argparse
 import json
 import os
 
@@ -295,4 +296,7 @@ def main():
 
 
 if __name__ == "__main__":
+    ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    ap.add_argument("--out", default=ROOT, help="content folder to write into (default: content/)")
+    ROOT = ap.parse_args().out
     main()
