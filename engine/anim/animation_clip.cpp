@@ -22,6 +22,7 @@ size_t SegmentOf(const std::vector<K>& keys, float time) {
 }
 }  // namespace
 
+LS_RECORD(BoneTrack);
 LS_RECORD(AnimationClip);
 LS_RECORD(AnimationCurve);
 
@@ -30,7 +31,46 @@ float AnimationClip::Length() const {
   float last = 0;
   for (auto& k : positionKeys) last = std::max(last, k.time);
   for (auto& k : rotationKeys) last = std::max(last, k.time);
+  for (auto& t : tracks) last = std::max(last, t.lastKeyTime());
   return last;
+}
+
+float BoneTrack::lastKeyTime() const {
+  float last = 0;
+  if (!positionKeys.empty()) last = std::max(last, positionKeys.back().time);
+  if (!rotationKeys.empty()) last = std::max(last, rotationKeys.back().time);
+  return last;
+}
+
+bool BoneTrack::position(float time, Vector3& out) const {
+  if (positionKeys.empty()) return false;
+  out = SampleKeys(positionKeys, time);
+  return true;
+}
+
+bool BoneTrack::rotation(float time, Quaternion& out) const {
+  if (rotationKeys.empty()) return false;
+  out = SampleRotationKeys(rotationKeys, time);
+  return true;
+}
+
+Transform* FindBone(Transform& root, std::string_view name) {
+  for (Transform* c : root.children()) {
+    if (c->gameObject().name == name) return c;
+    if (Transform* t = FindBone(*c, name)) return t;
+  }
+  return nullptr;
+}
+
+Quaternion SampleRotationKeys(const std::vector<Vector3Key>& keys, float time) {
+  if (keys.size() == 1 || time <= keys.front().time) return EulerToQuat(keys.front().value);
+  if (time >= keys.back().time) return EulerToQuat(keys.back().value);
+  size_t i = SegmentOf(keys, time);
+  const Vector3Key& a = keys[i];
+  const Vector3Key& b = keys[i + 1];
+  float span = b.time - a.time;
+  float u = span > 0 ? (time - a.time) / span : 1.f;
+  return glm::slerp(EulerToQuat(a.value), EulerToQuat(b.value), u);
 }
 
 Vector3 SampleKeys(const std::vector<Vector3Key>& keys, float time) {
@@ -47,22 +87,19 @@ Vector3 SampleKeys(const std::vector<Vector3Key>& keys, float time) {
 
 void AnimationClip::Sample(Transform& root, float time) const {
   if (!hasKeys()) return;
+  for (const BoneTrack& t : tracks) {
+    Transform* bone = FindBone(root, t.bone);
+    if (!bone) continue;
+    Vector3 p;
+    Quaternion q;
+    if (t.position(time, p)) bone->localPosition = p;
+    if (t.rotation(time, q)) bone->localRotation = q;
+  }
+  if (positionKeys.empty() && rotationKeys.empty()) return;
   Transform* target = path.empty() ? &root : root.Find(path);
   if (!target) return;
   if (!positionKeys.empty()) target->localPosition = SampleKeys(positionKeys, time);
-  if (rotationKeys.empty()) return;
-  if (rotationKeys.size() == 1 || time <= rotationKeys.front().time) {
-    target->localRotation = EulerToQuat(rotationKeys.front().value);
-  } else if (time >= rotationKeys.back().time) {
-    target->localRotation = EulerToQuat(rotationKeys.back().value);
-  } else {
-    size_t i = SegmentOf(rotationKeys, time);
-    const Vector3Key& a = rotationKeys[i];
-    const Vector3Key& b = rotationKeys[i + 1];
-    float span = b.time - a.time;
-    float u = span > 0 ? (time - a.time) / span : 1.f;
-    target->localRotation = glm::slerp(EulerToQuat(a.value), EulerToQuat(b.value), u);
-  }
+  if (!rotationKeys.empty()) target->localRotation = SampleRotationKeys(rotationKeys, time);
 }
 
 // ---- curves ----

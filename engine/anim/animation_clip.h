@@ -24,6 +24,22 @@ struct Vector3Key {
   static void Describe(TypeInfo<Vector3Key>& t) { t.field("time", &Vector3Key::time).field("value", &Vector3Key::value); }
 };
 
+// Keys for one bone of a rig: the descendant of the animated object with this name (the first
+// found depth-first), so a clip authored for a skeleton plays on any character built on it.
+struct BoneTrack {
+  std::string bone;
+  std::vector<Vector3Key> positionKeys;  // localPosition
+  std::vector<Vector3Key> rotationKeys;  // localEulerAngles, interpolated as rotations
+  bool operator==(const BoneTrack&) const = default;
+  float lastKeyTime() const;
+  // The keyed parts of the pose at `time` (clamped at both ends); false for a part without keys.
+  bool position(float time, Vector3& out) const;
+  bool rotation(float time, Quaternion& out) const;
+  static void Describe(TypeInfo<BoneTrack>& t) {
+    t.field("bone", &BoneTrack::bone).field("positionKeys", &BoneTrack::positionKeys).field("rotationKeys", &BoneTrack::rotationKeys);
+  }
+};
+
 class AnimationClip {
  public:
   std::string name;
@@ -32,10 +48,11 @@ class AnimationClip {
   std::string path;  // child below the animated object ("" = the object itself)
   std::vector<Vector3Key> positionKeys;  // localPosition
   std::vector<Vector3Key> rotationKeys;  // localEulerAngles, interpolated as rotations
+  std::vector<BoneTrack> tracks;         // whole-body poses (character rigs)
 
   // Seconds of one pass at speed 1.
   float Length() const;
-  bool hasKeys() const { return !positionKeys.empty() || !rotationKeys.empty(); }
+  bool hasKeys() const { return !positionKeys.empty() || !rotationKeys.empty() || !tracks.empty(); }
   // Poses the target (the object or the child named by `path`) at `time` seconds.
   void Sample(Transform& root, float time) const;
 
@@ -45,9 +62,15 @@ class AnimationClip {
         .field("wrapMode", &AnimationClip::wrapMode)
         .field("path", &AnimationClip::path)
         .field("positionKeys", &AnimationClip::positionKeys)
-        .field("rotationKeys", &AnimationClip::rotationKeys);
+        .field("rotationKeys", &AnimationClip::rotationKeys)
+        .field("tracks", &AnimationClip::tracks);
   }
 };
+
+// Rotation keys (Euler degrees) slerped at `time`, clamped at both ends; keys non-empty and sorted.
+Quaternion SampleRotationKeys(const std::vector<Vector3Key>& keys, float time);
+// The descendant of `root` named `name`, depth-first (root itself excluded); null when absent.
+Transform* FindBone(Transform& root, std::string_view name);
 
 // Linear interpolation of keys (clamped at both ends); keys must be sorted by time.
 Vector3 SampleKeys(const std::vector<Vector3Key>& keys, float time);

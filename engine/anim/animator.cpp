@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/animation_service.h"
@@ -108,6 +109,7 @@ void Animator::bind(bool keepValues) {
       old.emplace_back(bound_->parameters[i], params_[i]);
   bound_ = runtimeAnimatorController;
   warned_.clear();
+  trackBones_.clear();
   resetRun();
   if (!bound_) return;
   for (auto& [p, v] : old) {
@@ -153,6 +155,7 @@ void Animator::Rebind() {
   warned_.clear();
   resetRun();
   boneCache_.clear();
+  trackBones_.clear();
   if (Transform* head = posedHead_.get()) head->localRotation = headRest_;
   posedHead_.reset();
   lookAtWeight_ = 0;
@@ -681,6 +684,62 @@ void Animator::stepLayer(int layer, float dt) {
   }
 }
 
+Transform* Animator::trackBone(const BoneTrack& t) const {
+  auto it = trackBones_.find(&t);
+  if (it != trackBones_.end()) {
+    if (Transform* b = it->second.get()) return b;
+    trackBones_.erase(it);
+  }
+  Transform* b = FindBone(const_cast<Transform&>(transform()), t.bone);
+  if (b) trackBones_[&t] = b;
+  return b;
+}
+
+namespace {
+// Seconds into a state's clip for a normalized state time: looping states wrap, others hold the end.
+float MotionTime(const AnimatorState& s, const AnimationClip& c, float normalized) {
+  float u = s.loop ? normalized - std::floor(normalized) : std::clamp(normalized, 0.f, 1.f);
+  return u * c.Length();
+}
+}  // namespace
+
+void Animator::applyMotions() {
+  for (size_t l = 0; l < layers_.size() && l < bound_->layers.size(); ++l) {
+    const LayerRun& r = layers_[l];
+    const AnimatorControllerLayer& def = bound_->layers[l];
+    if (r.state < 0 || size_t(r.state) >= def.states.size()) continue;
+    const AnimatorState& cur = def.states[size_t(r.state)];
+    const AnimatorState* nxt = r.next >= 0 && size_t(r.next) < def.states.size() ? &def.states[size_t(r.next)] : nullptr;
+    const AnimationClip* a = cur.motion.get();
+    const AnimationClip* b = nxt ? nxt->motion.get() : nullptr;
+    if (!a && !b) continue;
+    float w = 0;
+    if (b) w = r.blendDuration > 0 ? std::clamp(r.blendElapsed / r.blendDuration, 0.f, 1.f) : 1.f;
+    float ta = a ? MotionTime(cur, *a, r.time) : 0.f;
+    float tb = b ? MotionTime(*nxt, *b, r.nextTime) : 0.f;
+    if (a) {
+      for (const BoneTrack& t : a->tracks) {
+        Transform* bone = trackBone(t);
+        if (!bone) continue;
+        Vector3 p;
+        Quaternion q;
+        if (t.position(ta, p)) bone->localPosition = p;
+        if (t.rotation(ta, q)) bone->localRotation = q;
+      }
+    }
+    if (!b || w <= 0) continue;
+    // The destination's pose mixed over what the source left (bones it does not key included).
+    for (const BoneTrack& t : b->tracks) {
+      Transform* bone = trackBone(t);
+      if (!bone) continue;
+      Vector3 p;
+      Quaternion q;
+      if (t.position(tb, p)) bone->localPosition = glm::mix(bone->localPosition, p, w);
+      if (t.rotation(tb, q)) bone->localRotation = glm::slerp(bone->localRotation, q, w);
+    }
+  }
+}
+
 void Animator::Advance(float dt) {
   ensureBound();
   if (!bound_) return;
@@ -689,6 +748,7 @@ void Animator::Advance(float dt) {
     stepLayer(int(l), dt);
     if (gen != generation_) return;
   }
+  applyMotions();
   bool ik = false;
   for (auto& layer : bound_->layers) ik |= layer.ikPass;
   if (ik) {

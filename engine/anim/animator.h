@@ -10,6 +10,8 @@
 // OnStateEnter on its destination when it starts and OnStateExit on its source when it ends (both in
 // the same step for a zero duration). After the layers, layers with "ikPass" get the message
 // "OnAnimatorIK" (layer index) on this object, and the look-at is applied to the head bone.
+// States with a "motion" clip pose the bones its tracks name (layers in order, a blend mixing the
+// source and destination poses by its progress); this happens before the IK pass and the look-at.
 //
 // Normalized time keeps growing past 1 (1.5 = half way through the second pass), looping or not.
 // Play and CrossFade take effect at the next animator step, as the stock animator does.
@@ -193,6 +195,8 @@ class Animator : public Behaviour {
   void sendEvents(int layer, int state, float prev, float cur);
   void callHooks(Hook h, int layer, int state, const AnimatorStateInfo& si);
   void applyLookAt();
+  void applyMotions();
+  Transform* trackBone(const BoneTrack& t) const;
 
   // Console helpers (one string argument).
   void PlayByName(const std::string& s) { Play(s); }
@@ -207,6 +211,7 @@ class Animator : public Behaviour {
   mutable unsigned generation_ = 0;  // bumped whenever the run-time state is rebuilt
   mutable std::set<std::string> warned_;
   mutable std::unordered_map<std::string, Ref<Transform>> boneCache_;
+  mutable std::unordered_map<const BoneTrack*, Ref<Transform>> trackBones_;  // motion tracks' bones
   bool resetOnEnable_ = false;
 
   Vector3 lookAtPosition_{0, 0, 0};

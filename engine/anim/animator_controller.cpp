@@ -111,7 +111,7 @@ AnimatorControllerParameter ParseParameter(const json& j, const std::string& at)
 }
 
 AnimatorState ParseState(const json& j, const std::string& at, const std::string& layerName) {
-  CheckKeys(j, at, {"name", "tag", "length", "speed", "speedParameter", "loop", "hooks", "events"});
+  CheckKeys(j, at, {"name", "tag", "length", "speed", "speedParameter", "loop", "hooks", "events", "motion"});
   AnimatorState s;
   s.name = GetString(j, "name", at, true);
   if (s.name.empty()) Fail(at + "/name", "a state needs a name");
@@ -121,6 +121,13 @@ AnimatorState ParseState(const json& j, const std::string& at, const std::string
   s.speed = GetFloat(j, "speed", at, 1.f);
   s.speedParameter = GetString(j, "speedParameter", at, false);
   s.loop = GetBool(j, "loop", at, false);
+  if (std::string motion = GetString(j, "motion", at, false); !motion.empty()) {
+    try {
+      s.motion = Assets::Get<AnimationClip>(motion);
+    } catch (const ContentError& e) {
+      Fail(at + "/motion", e.what());
+    }
+  }
   s.nameHash = AnimatorHash(s.name);
   s.fullPathHash = AnimatorHash(layerName + "." + s.name);
   s.tagHash = AnimatorHash(s.tag);

@@ -9,6 +9,7 @@
 //   "layers": [{
 //     "name": "Base Layer", "defaultState": "Idle", "ikPass": true,
 //     "states": [{"name": "Idle", "length": 2, "loop": true},
+//                {"name": "Walk", "length": 1, "loop": true, "motion": "asset:characters/clips/walk.json"},
 //                {"name": "Attack", "length": 1.2, "speed": 1, "tag": "attack",
 //                 "hooks": ["ZombieTurnOnSpot", {"type": "ZombieAttack", "attackStartTime": 0.3}],
 //                 "events": [{"time": 0.5, "function": "attackIndicator", "arg": 1}]}],
@@ -19,12 +20,15 @@
 // A single-layer controller may put "defaultState", "states" and "transitions" at the top instead
 // of "layers". Defaults: state length 1 s, speed 1, loop false; transition hasExitTime false
 // (true when "exitTime" is given), exitTime 1, duration 0 s, offset 0, canTransitionToSelf true.
+// "motion" names an AnimationClip asset whose bone tracks pose the character while the state plays
+// (its time runs with the state's normalized time; blends mix the two states' poses).
 // Condition modes: If, IfNot (bool/trigger), Greater, Less (float/int), Equals, NotEqual (int).
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/core/assets.h"
 #include "engine/core/registry.h"
 
@@ -76,6 +80,7 @@ struct AnimatorState {
   bool loop = false;
   std::vector<AnimatorStateHook> hooks;
   std::vector<AnimatorStateEvent> events;
+  std::shared_ptr<AnimationClip> motion;  // optional pose clip
   int nameHash = 0;      // hash of the name
   int fullPathHash = 0;  // hash of "Layer.Name"
   int tagHash = 0;
