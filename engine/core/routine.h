@@ -27,6 +27,8 @@ class Routine;
 // What a suspended routine is waiting for.
 struct Wait {
   enum class Kind { None, Frame, GameTime, RealTime, Fixed, Until, While, Child } kind = Kind::None;
+  Wait() = default;
+  explicit Wait(Kind k) : kind(k) {}
   double until = 0;       // GameTime / RealTime deadline
   long long frame = 0;    // Frame: resume on a later frame than this
   std::function<bool()> pred;

@@ -82,7 +82,9 @@ TEST_P(FistReachTest, PunchReachesThreeUnits) {
   rig.button("Knife", false);
   rig.advance(0.4);
   EXPECT_EQ(target->damageMessages, c.hits ? 1 : 0);
-  if (c.hits) EXPECT_FLOAT_EQ(target->messageDamage, 50) << "the punch deals 50 whatever `damage` says";
+  if (c.hits) {
+    EXPECT_FLOAT_EQ(target->messageDamage, 50) << "the punch deals 50 whatever `damage` says";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, FistReachTest,

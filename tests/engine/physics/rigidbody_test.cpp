@@ -66,7 +66,8 @@ TEST_F(BodyTest, ForceModesScaleByMassAndTime) {
   int i = 0;
   for (const ForceCase& c : cases) {
     SCOPED_TRACE(int(c.mode));
-    Rigidbody* rb = Ball("B" + std::to_string(i), {float(i++) * 3, 0, 0});
+    Rigidbody* rb = Ball("B" + std::to_string(i), {float(i) * 3, 0, 0});
+    ++i;
     rb->mass = 2;
     w.Step(kStep);  // let the new mass reach the body
     rb->AddForce({0, 0, 10}, c.mode);

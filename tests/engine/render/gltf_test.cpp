@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string_view>
 
 #include "engine/render/gltf.h"
 
@@ -140,7 +141,7 @@ TEST_F(Gltf, BinFileGlbAndComputedNormalsGiveTheSameMesh) {
   while (bin.size() % 4) bin.push_back(0);
   std::vector<uint8_t> glb;
   auto u32 = [&](uint32_t v) { Append(glb, std::vector<uint32_t>{v}); };
-  glb.insert(glb.end(), {'g', 'l', 'T', 'F'});
+  for (char c : std::string_view("glTF")) glb.push_back(uint8_t(c));
   u32(2);
   u32(uint32_t(12 + 8 + js.size() + 8 + bin.size()));
   u32(uint32_t(js.size()));
