@@ -149,6 +149,10 @@ int Run(const RunOptions& opt) {
   TouchControlsVisibility::SetRequested(opt.touchControls);
   if (opt.offline) engine::Device::SetReachable(false);
   if (opt.memoryMb > 0) engine::Device::SetSystemMemoryMB(opt.memoryMb);
+  if (!opt.recordAudio.empty() && !world.service<engine::AudioService>().StartRecording(opt.recordAudio)) {
+    std::cerr << "lastsquad: --record-audio: cannot write " << opt.recordAudio.string() << "\n";
+    return 2;
+  }
   const float dt = 1.f / float(opt.fps);
   bool startScene = opt.script.empty() || !opt.scene.empty();
   int index = SceneIndex(world, opt.scene);

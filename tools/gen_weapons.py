@@ -19,19 +19,23 @@ RAY_MASK = ~((1 << IGNORE_RAYCAST) | (1 << PLAYER_LAYER))
 # slot: (file id, display name, type, magazine, reserve, damage, range, pellets, fire clip s, reload s,
 #        recoil, spread hip, spread aim, sound, extra)
 WEAPONS = {
-    0: ("pistol", "Pistol", "Pistol", 12, 96, 35, 100, 1, 0.25, 1.4, 1.0, 0.06, 0.015, "shot", {}),
-    1: ("catgun", "Cat Gun", "Assault", 30, 240, 22, 80, 1, 0.09, 1.8, 0.6, 0.08, 0.03, "shot", {}),
-    2: ("assault_rifle", "Assault Rifle", "Assault", 30, 210, 30, 120, 1, 0.11, 2.0, 0.8, 0.07, 0.02, "shot", {}),
+    0: ("pistol", "Pistol", "Pistol", 12, 96, 35, 100, 1, 0.25, 1.4, 1.0, 0.06, 0.015, "shot_pistol", {}),
+    1: ("catgun", "Cat Gun", "Assault", 30, 240, 22, 80, 1, 0.09, 1.8, 0.6, 0.08, 0.03, "shot_rifle", {}),
+    2: ("assault_rifle", "Assault Rifle", "Assault", 30, 210, 30, 120, 1, 0.11, 2.0, 0.8, 0.07, 0.02, "shot_rifle", {}),
     3: ("shotgun", "Shotgun", "ShotGun", 8, 48, 18, 40, 8, 0.8, 2.5, 2.5, 0.1, 0.06, "shotgun", {}),
     4: ("tank_gun", "Tank Gun", "Rpg", 1, 10, 200, 150, 1, 0.5, 3.0, 3.0, 0.02, 0.01, "rocket",
         {"explosion": "asset:prefabs/explosion.json"}),
     5: ("zombie_shotgun", "Zombie Shotgun", "ShotGun", 10, 120, 25, 35, 6, 0.6, 2.2, 2.0, 0.1, 0.07, "shotgun", {}),
-    6: ("zombie_minigun", "Zombie Minigun", "Assault", 150, 600, 20, 80, 1, 0.06, 3.0, 0.4, 0.09, 0.05, "shot_heavy", {}),
-    9: ("machine_gun", "Machine Gun", "Assault", 100, 400, 28, 110, 1, 0.1, 3.2, 0.9, 0.09, 0.04, "shot_heavy", {}),
+    6: ("zombie_minigun", "Zombie Minigun", "Assault", 150, 600, 20, 80, 1, 0.06, 3.0, 0.4, 0.09, 0.05, "shot_minigun", {}),
+    9: ("machine_gun", "Machine Gun", "Assault", 100, 400, 28, 110, 1, 0.1, 3.2, 0.9, 0.09, 0.04, "shot_mg", {}),
     10: ("desert_pistol", "Desert Pistol", "Pistol", 7, 56, 60, 100, 1, 0.35, 1.6, 1.8, 0.05, 0.01, "shot_heavy", {}),
-    11: ("battle_rifle", "Battle Rifle", "Assault", 20, 140, 45, 140, 1, 0.16, 2.2, 1.2, 0.06, 0.015, "shot_heavy", {}),
-    12: ("minigun", "Minigun", "Assault", 300, 900, 18, 90, 1, 0.05, 4.0, 0.3, 0.1, 0.06, "shot_heavy", {}),
+    11: ("battle_rifle", "Battle Rifle", "Assault", 20, 140, 45, 140, 1, 0.16, 2.2, 1.2, 0.06, 0.015, "shot_battle", {}),
+    12: ("minigun", "Minigun", "Assault", 300, 900, 18, 90, 1, 0.05, 4.0, 0.3, 0.1, 0.06, "shot_minigun", {}),
 }
+# The reload sound of each weapon class (the shot is in the table above).
+RELOAD_SOUND = {"pistol": "reload_pistol", "desert_pistol": "reload_pistol", "shotgun": "reload_shotgun",
+                "zombie_shotgun": "reload_shotgun", "tank_gun": "reload_rocket", "machine_gun": "reload_mg",
+                "minigun": "reload_mg", "zombie_minigun": "reload_mg"}
 FISTS_SLOT = 8
 SLOTS = 13
 
@@ -90,8 +94,8 @@ def weapon_asset(slot):
         "speed": 1.5,
         "emptySound": "synth:empty_click",
         "fireSound": "synth:" + sound,
-        "readySound": "synth:click",
-        "reloadSound": "synth:reload",
+        "readySound": "synth:weapon_draw",
+        "reloadSound": "synth:" + RELOAD_SOUND.get(fid, "reload_rifle"),
         "projectilecount": pellets,
         "spreadNormal": hip,
         "spreadAim": aim,
@@ -161,10 +165,10 @@ def effect_prefabs():
         "Shell", [comp("Rigidbody", mass=1), comp("BoxCollider", size=[0.015, 0.015, 0.04]),
                   comp("MeshRenderer", mesh="cylinder"), comp("waitAndDestroy", waitTime=2)],
         layer=IGNORE_RAYCAST, scale=[0.015, 0.02, 0.015]))
-    for kind, sound in (("plain", "bullet_hit"), ("concrete", "bullet_hit"), ("wood", "bullet_hit"),
-                        ("blood", "bullet_hit"), ("water", "bullet_hit"), ("metal", "bullet_hit"),
-                        ("glass", "bullet_hit"), ("melee", "punch"), ("zombie_blood", "bullet_hit"),
-                        ("nodecal", "bullet_hit")):
+    for kind, sound in (("plain", "impact_concrete"), ("concrete", "impact_concrete"), ("wood", "impact_wood"),
+                        ("blood", "impact_flesh"), ("water", "impact_water"), ("metal", "impact_metal"),
+                        ("glass", "impact_glass"), ("melee", "punch"), ("zombie_blood", "impact_flesh"),
+                        ("nodecal", "impact_dirt")):
         write("prefabs/impacts/%s.json" % kind, obj(
             "Impact_" + kind,
             [comp("AudioSource", clip="synth:" + sound, playOnAwake=True, spatialBlend=1),

@@ -2,6 +2,8 @@
 // The audio service: owns the mixer, keeps every enabled AudioSource's voices in step with its
 // settings, and each frame advances the mix by the frame's unscaled time, either into the SDL
 // device or, without one, silently (positions, ends and loops are tracked all the same).
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +42,15 @@ class AudioService : public Service {
   // Brings the voices up to date and advances them `seconds` without output.
   void Advance(double seconds);
 
+  // Captures the mix from now on (with or without a device) into `file`, streamed as 16-bit stereo
+  // WAV at kRate; StopRecording adds a labelled cue point at the start of every clip that played and
+  // closes the file. A recording still open when the service goes away is closed then. False (and a
+  // logged error naming the file) when the file cannot be written.
+  bool StartRecording(std::filesystem::path file);
+  bool StopRecording();
+  bool recording() const { return recording_; }
+  double recordedSeconds() const { return double(recordedFrames_) / kRate; }
+
   // Names of the clips sounding now (paused ones left out), for the console.
   std::vector<std::string> Playing() const;
   // Seconds of sound tracked without a device since the service started.
@@ -66,6 +77,17 @@ class AudioService : public Service {
   std::vector<AudioSource*> sources_;      // enabled sources (they unregister when disabled)
   std::vector<AudioListener*> listeners_;  // the first one hears
   std::vector<float> scratch_;
+  bool recording_ = false;
+  std::filesystem::path recordFile_;
+  int64_t recordStart_ = 0;
+  int64_t recordedFrames_ = 0;
+  std::unique_ptr<std::ofstream> recordOut_;
+  std::vector<std::pair<int64_t, std::string>> recordCues_;
+  void record(const float* stereo, int64_t frames);  // null: silence
 };
+
+// The chunks a WAV recording ends with: a "cue " chunk and a LIST/adtl of "labl" chunks naming the
+// cue points (frame positions).
+std::vector<uint8_t> WavCueChunks(const std::vector<std::pair<int64_t, std::string>>& cues);
 
 }  // namespace engine

@@ -18,6 +18,7 @@ VoiceId Mixer::Play(std::shared_ptr<const AudioClip> clip, const VoiceParams& p,
     if (!p.loop) return 0;  // started at or past its end: nothing to play
     v.pos = std::fmod(v.pos, double(clip->frames()));
   }
+  if (startLog) startLog->emplace_back(clock_, clip->name);
   v.clip = std::move(clip);
   voices_.push_back(std::move(v));
   return voices_.back().id;
@@ -59,6 +60,7 @@ double Mixer::step(const Voice& v) const {
 
 void Mixer::Skip(int64_t frames) {
   if (frames <= 0) return;
+  clock_ += frames;
   for (Voice& v : voices_) {
     if (!advances(v)) continue;
     const double len = v.clip->frames();
@@ -74,6 +76,7 @@ void Mixer::Skip(int64_t frames) {
 void Mixer::Mix(float* out, int frames) {
   std::fill(out, out + 2 * size_t(std::max(frames, 0)), 0.f);
   if (frames <= 0) return;
+  clock_ += frames;
   const float inv = 1.f / float(frames);
   for (Voice& v : voices_) {
     if (!advances(v)) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -60,6 +61,11 @@ class Mixer {
   // Advances by `frames` without producing sound (the silent device, and catching up after a stall).
   void Skip(int64_t frames);
 
+  // Frames mixed or skipped since the mixer was made: the clock a recording counts in.
+  int64_t clock() const { return clock_; }
+  // While set, every voice started is noted with the clock and its clip's name.
+  std::vector<std::pair<int64_t, std::string>>* startLog = nullptr;
+
   const std::vector<Voice>& voices() const { return voices_; }
   size_t voiceCount() const { return voices_.size(); }
   void Clear() { voices_.clear(); }
@@ -69,6 +75,7 @@ class Mixer {
   double step(const Voice& v) const;
   int rate_;
   VoiceId next_ = 1;
+  int64_t clock_ = 0;
   std::vector<Voice> voices_;
 };
 

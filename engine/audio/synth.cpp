@@ -326,6 +326,216 @@ std::vector<float> MusicLevel() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Weapon classes, surfaces, voices and the mode music
+
+// An outdoor slap-back: a darker, later copy of the report.
+void Echo(std::vector<float>& s, float delay, float gain, float cutoff) {
+  int d = int(delay * kFs);
+  OnePole lp;
+  std::vector<float> dry = s;
+  for (size_t i = size_t(d); i < s.size(); ++i) s[i] += lp(dry[i - size_t(d)], cutoff) * gain;
+}
+
+struct ShotShape {
+  float seconds, decay, cutHi, cutLo, thumpHz, thumpDecay, tail;
+  float mech;       // loudness of the action's click right after the report (0: none)
+  float echoDelay;  // 0: no echo
+};
+std::vector<float> ClassShot(std::string_view seed, const ShotShape& k) {
+  std::vector<float> s = Gunshot(seed, k.seconds, k.decay, k.cutHi, k.cutLo, k.thumpHz, k.thumpDecay, k.tail);
+  Rng r(seed);
+  if (k.mech > 0) MetalClick(s, r, 0.045f, k.mech, 2600.f, 4700.f, 0.012f);
+  if (k.echoDelay > 0) Echo(s, k.echoDelay, 0.35f, 1800.f);
+  return s;
+}
+
+// Noise through a sweeping band: slides, pumps, whooshes.
+void Sweep(std::vector<float>& out, Rng& r, float at, float len, float hzFrom, float hzTo, float q, float gain) {
+  BandPass bp;
+  int start = int(at * kFs), n = int(len * kFs);
+  for (int i = 0; i < n && start + i < int(out.size()); ++i) {
+    float t = Buf::t(i), k = t / len;
+    out[size_t(start + i)] += bp(r.bi(), hzFrom + (hzTo - hzFrom) * k, q) * gain * ASR(t, len * 0.2f, len * 0.6f, len * 0.4f);
+  }
+}
+
+// What a surface adds to a foot or a bullet hitting it.
+enum class Surface { Concrete, Metal, Wood, Dirt, Water, Glass, Flesh };
+void SurfaceLayer(std::vector<float>& out, Rng& r, float at, float gain, Surface s, bool bullet) {
+  switch (s) {
+    case Surface::Concrete:
+      Thud(out, r, at, gain, bullet ? 140.f : 75.f, bullet ? 0.02f : 0.03f, bullet ? 2.f : 0.6f);
+      break;
+    case Surface::Metal:
+      Thud(out, r, at, gain * 0.5f, 110.f, 0.02f, 0.5f);
+      MetalClick(out, r, at + 0.001f, gain * (bullet ? 0.9f : 0.35f), bullet ? 2100.f : 900.f, bullet ? 3300.f : 1700.f,
+                 bullet ? 0.06f : 0.03f);
+      break;
+    case Surface::Wood: {
+      Thud(out, r, at, gain, bullet ? 180.f : 110.f, 0.03f, 0.3f);
+      BandPass bp;
+      int start = int(at * kFs);
+      for (int i = 0; i < int(0.08f * kFs) && start + i < int(out.size()); ++i)
+        out[size_t(start + i)] += bp(r.bi() * Exp(Buf::t(i), 0.004f), 420.f, 6.f) * gain * 4.f;
+      break;
+    }
+    case Surface::Dirt: {
+      Thud(out, r, at, gain * 0.6f, 60.f, 0.03f, 0.f);
+      OnePole lp;
+      int start = int(at * kFs);
+      for (int i = 0; i < int(0.12f * kFs) && start + i < int(out.size()); ++i) {
+        float grain = r.uni() > 0.96f ? r.bi() : 0.f;
+        out[size_t(start + i)] += lp(grain * 3.f + r.bi() * 0.3f, 2500.f) * gain * AD(Buf::t(i), 0.005f, 0.04f);
+      }
+      break;
+    }
+    case Surface::Water:
+      Sweep(out, r, at, 0.18f, 600.f, 2600.f, 1.5f, gain * 1.4f);
+      Sweep(out, r, at + 0.05f, 0.2f, 1800.f, 900.f, 3.f, gain * 0.7f);
+      break;
+    case Surface::Glass:
+      MetalClick(out, r, at, gain, 3900.f, 6100.f, 0.05f);
+      for (int k = 0; k < 6; ++k) MetalClick(out, r, at + 0.03f + 0.025f * float(k) + 0.01f * r.uni(), gain * 0.3f,
+                                             3000.f + 3000.f * r.uni(), 5500.f + 2000.f * r.uni(), 0.02f);
+      break;
+    case Surface::Flesh: {
+      Thud(out, r, at, gain, 85.f, 0.04f, 0.2f);
+      OnePole lp;
+      int start = int(at * kFs);
+      for (int i = 0; i < int(0.1f * kFs) && start + i < int(out.size()); ++i)
+        out[size_t(start + i)] += lp(r.bi(), 900.f) * gain * 2.f * AD(Buf::t(i), 0.003f, 0.03f);
+      break;
+    }
+  }
+}
+
+std::vector<float> Footstep(std::string_view seed, Surface s) {
+  Rng r(seed);
+  Buf b(0.3f);
+  SurfaceLayer(b.s, r, 0.002f, 1.f, s, false);
+  SurfaceLayer(b.s, r, 0.05f, 0.35f, s, false);  // toe after heel
+  return b.s;
+}
+
+// A loop of steps: `steps` footfalls spread over `seconds`, alternating a little in weight.
+std::vector<float> StepLoop(std::string_view seed, float seconds, int steps, float softness, Surface s) {
+  Rng r(seed);
+  Buf b(seconds);
+  for (int k = 0; k < steps; ++k) {
+    float at = seconds * float(k) / float(steps) + 0.01f;
+    float g = (k % 2 ? 0.85f : 1.f) * (1.f - softness);
+    SurfaceLayer(b.s, r, at, g, s, false);
+    SurfaceLayer(b.s, r, at + 0.045f, g * 0.35f, s, false);
+  }
+  return b.s;
+}
+
+std::vector<float> Impact(std::string_view seed, Surface s) {
+  Rng r(seed);
+  Buf b(0.45f);
+  HighPass hp;
+  for (int i = 0; i < int(0.004f * kFs); ++i) b.s[size_t(i)] += hp(r.bi(), 4000.f) * 0.5f;  // the arrival snap
+  SurfaceLayer(b.s, r, 0.001f, 1.f, s, true);
+  return b.s;
+}
+
+// A shouted syllable or two: louder, brighter voices than the hurt sounds.
+std::vector<float> Shout(std::string_view seed, float seconds, float f0, float f1a, float f1b, float f2a, float f2b,
+                         int syllables) {
+  Buf b(seconds);
+  float len = seconds / float(syllables);
+  for (int k = 0; k < syllables; ++k) {
+    std::string sub = std::string(seed) + char('0' + k);
+    auto v = Voice(sub, {len, f0 * (k ? 0.92f : 1.08f), f0 * 0.85f, f1a, f1b, f2a, f2b, 0.02f, len * 0.45f, 0.25f, 0.2f, 5.f,
+                         0.02f});
+    for (size_t i = 0; i < v.size(); ++i) {
+      size_t j = size_t(float(k) * len * kFs) + i;
+      if (j < b.s.size()) b.s[j] += v[i];
+    }
+  }
+  return b.s;
+}
+
+// One loop of mode music: `bars` bars of four beats; the pattern callback places notes in bar `bar`
+// starting at `t0` seconds with beat length `beat`.
+std::vector<float> Music(float bpm, int bars, const std::function<void(std::vector<float>&, int, float, float)>& bar) {
+  float beat = 60.f / bpm;
+  Buf b(float(bars) * 4.f * beat);
+  for (int k = 0; k < bars; ++k) bar(b.s, k, float(k) * 4.f * beat, beat);
+  Normalise(b.s, 0.6f);
+  return b.s;
+}
+
+std::vector<float> MusicCampaign() {
+  Rng r("music_campaign");
+  // E minor, driving: kick on the beats, snare on two and four, a pulsing low saw and power stabs.
+  const std::vector<std::vector<float>> chords = {{52, 59, 64}, {48, 55, 60}, {50, 57, 62}, {47, 54, 59}};
+  const float roots[] = {40, 36, 38, 35};
+  return Music(128.f, 4, [&](std::vector<float>& s, int bar, float t0, float beat) {
+    for (int q = 0; q < 4; ++q) {
+      float tb = t0 + float(q) * beat;
+      Kick(s, tb, 0.85f);
+      if (q % 2) Snare(s, r, tb, 0.4f);
+      for (int e = 0; e < 4; ++e) {
+        Hat(s, r, tb + float(e) * beat / 4, e % 2 ? 0.05f : 0.09f);
+        Bass(s, tb + float(e) * beat / 4, beat / 4 - 0.02f, roots[bar], 0.22f, 600.f);
+      }
+    }
+    Pad(s, t0, 4 * beat - 0.2f, chords[size_t(bar)], 0.045f, 1800.f);
+  });
+}
+
+std::vector<float> MusicZombie() {
+  Rng r("music_zombie");
+  // C minor, slow and low: a heartbeat kick, a droning pad, a tolling bell a tritone off.
+  const std::vector<std::vector<float>> chords = {{48, 51, 55}, {44, 48, 51}, {46, 50, 53}, {43, 47, 50}};
+  return Music(80.f, 4, [&](std::vector<float>& s, int bar, float t0, float beat) {
+    for (int q = 0; q < 4; ++q) {
+      Kick(s, t0 + float(q) * beat, 0.6f);
+      Kick(s, t0 + float(q) * beat + 0.18f, 0.35f);
+    }
+    Pad(s, t0, 4 * beat - 0.3f, chords[size_t(bar)], 0.08f, 700.f);
+    Bass(s, t0, 4 * beat - 0.2f, chords[size_t(bar)][0] - 12.f, 0.2f, 200.f);
+    Bell(s, t0 + 2 * beat, MidiHz(bar % 2 ? 66.f : 72.f), 0.12f, 0.6f, true);
+    for (int e = 0; e < 8; ++e)
+      if (r.uni() > 0.6f) Hat(s, r, t0 + float(e) * beat / 2.f, 0.04f);
+  });
+}
+
+std::vector<float> MusicSniper() {
+  Rng r("music_sniper");
+  // A minor, sparse and tense: ticking hats, a soft pulse, long pads, a few high plucks.
+  const std::vector<std::vector<float>> chords = {{57, 60, 64}, {57, 60, 65}, {55, 59, 62}, {56, 59, 64}};
+  return Music(90.f, 4, [&](std::vector<float>& s, int bar, float t0, float beat) {
+    for (int e = 0; e < 8; ++e) Hat(s, r, t0 + float(e) * beat / 2.f, e % 2 ? 0.04f : 0.07f);
+    Kick(s, t0, 0.45f);
+    Kick(s, t0 + 2.5f * beat, 0.3f);
+    Pad(s, t0, 4 * beat - 0.2f, chords[size_t(bar)], 0.06f, 1100.f);
+    Pluck(s, t0 + 1.5f * beat, chords[size_t(bar)][2] + 12.f, 0.12f, 0.3f);
+    Pluck(s, t0 + 3.f * beat, chords[size_t(bar)][1] + 12.f, 0.09f, 0.3f);
+  });
+}
+
+std::vector<float> MusicArena() {
+  Rng r("music_arena");
+  // F# minor, fast: double-time hats, syncopated bass, stabs.
+  const std::vector<std::vector<float>> chords = {{54, 57, 61}, {50, 54, 57}, {52, 56, 59}, {49, 53, 56}};
+  const float roots[] = {42, 38, 40, 37};
+  return Music(140.f, 4, [&](std::vector<float>& s, int bar, float t0, float beat) {
+    static constexpr float bassAt[] = {0.f, 0.75f, 1.5f, 2.f, 2.75f, 3.5f};
+    for (int q = 0; q < 4; ++q) {
+      float tb = t0 + float(q) * beat;
+      Kick(s, tb, 0.8f);
+      if (q % 2) Snare(s, r, tb, 0.45f);
+      for (int e = 0; e < 4; ++e) Hat(s, r, tb + float(e) * beat / 4, e % 2 ? 0.05f : 0.08f);
+    }
+    for (float a : bassAt) Bass(s, t0 + a * beat, beat * 0.4f, roots[bar], 0.3f, 900.f);
+    Pad(s, t0 + 0.5f * beat, 0.15f, chords[size_t(bar)], 0.06f, 2600.f);
+    Pad(s, t0 + 2.5f * beat, 0.15f, chords[size_t(bar)], 0.06f, 2600.f);
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
 // The catalogue
 
 struct Recipe {
@@ -596,6 +806,325 @@ const std::vector<Recipe>& Recipes() {
          Normalise(b.s, 0.6f);
          return b.s;
        }},
+      // ---- weapon classes ----
+      {"shot_pistol", false,
+       [] { return Finish(ClassShot("shot_pistol", {0.45f, 0.035f, 10000.f, 1500.f, 95.f, 0.05f, 0.1f, 0.25f, 0.f}), 0.9f); }},
+      {"shot_rifle", false,
+       [] { return Finish(ClassShot("shot_rifle", {0.6f, 0.05f, 9000.f, 1100.f, 65.f, 0.08f, 0.18f, 0.2f, 0.11f}), 0.92f); }},
+      {"shot_battle", false,
+       [] { return Finish(ClassShot("shot_battle", {0.8f, 0.07f, 8000.f, 800.f, 55.f, 0.11f, 0.22f, 0.2f, 0.13f}), 0.95f); }},
+      {"shot_mg", false,
+       [] { return Finish(ClassShot("shot_mg", {0.6f, 0.06f, 7000.f, 800.f, 55.f, 0.1f, 0.2f, 0.3f, 0.f}), 0.93f); }},
+      {"shot_minigun", false,
+       [] { return Finish(ClassShot("shot_minigun", {0.22f, 0.025f, 8000.f, 1300.f, 75.f, 0.035f, 0.05f, 0.f, 0.f}), 0.85f); }},
+      {"shot_sniper", false,
+       [] { return Finish(ClassShot("shot_sniper", {1.6f, 0.12f, 9500.f, 500.f, 42.f, 0.2f, 0.35f, 0.f, 0.32f}), 0.97f); }},
+      {"shot_flame_start", false,
+       [] {
+         Rng r("shot_flame_start");
+         Buf b(0.5f);
+         Sweep(b.s, r, 0.f, 0.45f, 300.f, 1400.f, 0.8f, 2.f);
+         MetalClick(b.s, r, 0.f, 0.4f, 1800.f, 3000.f, 0.01f);  // the igniter
+         return Finish(b.s, 0.8f);
+       }},
+      {"reload_pistol", false,
+       [] {
+         Rng r("reload_pistol");
+         Buf b(0.9f);
+         MetalClick(b.s, r, 0.02f, 0.6f, 2600.f, 4400.f, 0.015f);  // magazine release
+         Sweep(b.s, r, 0.1f, 0.12f, 1800.f, 2600.f, 2.f, 0.2f);
+         MetalClick(b.s, r, 0.42f, 0.9f, 2000.f, 3800.f, 0.025f);  // new magazine home
+         Sweep(b.s, r, 0.62f, 0.08f, 2500.f, 1500.f, 2.f, 0.3f);   // slide back
+         MetalClick(b.s, r, 0.72f, 1.f, 1500.f, 3100.f, 0.03f);    // slide forward
+         return Finish(b.s, 0.8f);
+       }},
+      {"reload_rifle", false,
+       [] {
+         Rng r("reload_rifle");
+         Buf b(1.3f);
+         MetalClick(b.s, r, 0.03f, 0.6f, 2300.f, 4000.f, 0.02f);
+         Sweep(b.s, r, 0.12f, 0.2f, 1400.f, 3000.f, 2.f, 0.25f);
+         MetalClick(b.s, r, 0.6f, 1.f, 1700.f, 3300.f, 0.03f);
+         Sweep(b.s, r, 0.9f, 0.1f, 2600.f, 1200.f, 2.f, 0.35f);  // charging handle
+         MetalClick(b.s, r, 1.0f, 1.f, 1200.f, 2700.f, 0.04f);
+         return Finish(b.s, 0.8f);
+       }},
+      {"reload_shotgun", false,
+       [] {
+         Rng r("reload_shotgun");
+         Buf b(1.2f);
+         for (int k = 0; k < 3; ++k) {  // shells pushed into the tube
+           Sweep(b.s, r, 0.05f + 0.3f * float(k), 0.06f, 1200.f, 2200.f, 3.f, 0.3f);
+           MetalClick(b.s, r, 0.12f + 0.3f * float(k), 0.7f, 1400.f, 2600.f, 0.02f);
+         }
+         Sweep(b.s, r, 0.95f, 0.08f, 900.f, 1800.f, 1.5f, 0.6f);  // pump
+         MetalClick(b.s, r, 1.04f, 1.f, 1000.f, 2300.f, 0.035f);
+         return Finish(b.s, 0.85f);
+       }},
+      {"reload_mg", false,
+       [] {
+         Rng r("reload_mg");
+         Buf b(2.f);
+         MetalClick(b.s, r, 0.05f, 0.8f, 1500.f, 2900.f, 0.04f);  // cover up
+         Sweep(b.s, r, 0.3f, 0.5f, 700.f, 1500.f, 1.2f, 0.3f);     // belt pulled through
+         for (int k = 0; k < 5; ++k) MetalClick(b.s, r, 0.35f + 0.09f * float(k), 0.25f, 2800.f, 5000.f, 0.008f);
+         MetalClick(b.s, r, 1.2f, 1.f, 1300.f, 2500.f, 0.05f);  // cover down
+         MetalClick(b.s, r, 1.6f, 0.9f, 1100.f, 2400.f, 0.04f);  // charged
+         return Finish(b.s, 0.8f);
+       }},
+      {"reload_sniper", false,
+       [] {
+         Rng r("reload_sniper");
+         Buf b(1.45f);
+         MetalClick(b.s, r, 0.05f, 0.7f, 1900.f, 3400.f, 0.03f);  // bolt up
+         Sweep(b.s, r, 0.12f, 0.15f, 2800.f, 1400.f, 2.f, 0.3f);   // bolt back
+         for (int k = 0; k < 3; ++k) MetalClick(b.s, r, 0.45f + 0.18f * float(k), 0.5f, 2600.f, 4600.f, 0.015f);
+         Sweep(b.s, r, 1.15f, 0.12f, 1400.f, 2800.f, 2.f, 0.3f);  // bolt forward
+         MetalClick(b.s, r, 1.3f, 1.f, 1500.f, 3000.f, 0.035f);    // bolt down
+         return Finish(b.s, 0.8f);
+       }},
+      {"reload_rocket", false,
+       [] {
+         Rng r("reload_rocket");
+         Buf b(1.6f);
+         Sweep(b.s, r, 0.1f, 0.6f, 400.f, 1100.f, 1.f, 0.5f);  // the rocket slides in
+         Thud(b.s, r, 0.75f, 0.8f, 90.f, 0.05f, 0.4f);
+         MetalClick(b.s, r, 0.78f, 0.9f, 900.f, 1900.f, 0.05f);
+         MetalClick(b.s, r, 1.25f, 0.7f, 1500.f, 2800.f, 0.03f);
+         return Finish(b.s, 0.8f);
+       }},
+      {"bolt", false,
+       [] {
+         Rng r("bolt");
+         Buf b(0.7f);
+         MetalClick(b.s, r, 0.02f, 0.7f, 1900.f, 3400.f, 0.03f);
+         Sweep(b.s, r, 0.08f, 0.14f, 2800.f, 1400.f, 2.f, 0.35f);
+         Sweep(b.s, r, 0.3f, 0.12f, 1400.f, 2800.f, 2.f, 0.35f);
+         MetalClick(b.s, r, 0.45f, 1.f, 1500.f, 3000.f, 0.035f);
+         return Finish(b.s, 0.8f);
+       }},
+      {"pump", false,
+       [] {
+         Rng r("pump");
+         Buf b(0.5f);
+         Sweep(b.s, r, 0.f, 0.1f, 900.f, 1800.f, 1.5f, 0.6f);
+         MetalClick(b.s, r, 0.1f, 0.9f, 1000.f, 2300.f, 0.03f);
+         Sweep(b.s, r, 0.18f, 0.1f, 1800.f, 900.f, 1.5f, 0.6f);
+         MetalClick(b.s, r, 0.28f, 1.f, 1200.f, 2500.f, 0.035f);
+         return Finish(b.s, 0.85f);
+       }},
+      {"weapon_draw", false,
+       [] {
+         Rng r("weapon_draw");
+         Buf b(0.45f);
+         Sweep(b.s, r, 0.f, 0.2f, 700.f, 2400.f, 1.2f, 0.4f);  // cloth and leather
+         MetalClick(b.s, r, 0.24f, 0.8f, 2000.f, 3800.f, 0.02f);
+         return Finish(b.s, 0.7f);
+       }},
+      // ---- grenades and explosions ----
+      {"grenade_pin", false,
+       [] {
+         Rng r("grenade_pin");
+         Buf b(0.4f);
+         MetalClick(b.s, r, 0.01f, 0.8f, 3400.f, 5600.f, 0.02f);
+         Bell(b.s, 0.12f, 2900.f, 0.2f, 0.04f);  // the spoon springs off
+         MetalClick(b.s, r, 0.13f, 0.5f, 2400.f, 4300.f, 0.015f);
+         return Finish(b.s, 0.7f);
+       }},
+      {"grenade_throw", false,
+       [] {
+         Rng r("grenade_throw");
+         Buf b(0.4f);
+         Sweep(b.s, r, 0.f, 0.35f, 400.f, 1600.f, 1.f, 1.f);
+         return Finish(b.s, 0.6f);
+       }},
+      {"grenade_bounce", false,
+       [] {
+         Rng r("grenade_bounce");
+         Buf b(0.3f);
+         Thud(b.s, r, 0.f, 0.8f, 140.f, 0.02f, 0.6f);
+         MetalClick(b.s, r, 0.001f, 0.5f, 1600.f, 2900.f, 0.02f);
+         return Finish(b.s, 0.7f);
+       }},
+      {"explosion_small", false,
+       [] {
+         Rng r("explosion_small");
+         Buf b(1.3f);
+         OnePole lp, lp2, brown, rl;
+         for (int i = 0; i < b.n(); ++i) {
+           float t = Buf::t(i), nz = r.bi();
+           float cut = 200.f + 4500.f * Exp(t, 0.08f);
+           float blast = lp2(lp(nz, cut), cut) * AD(t, 0.002f, 0.2f) * 3.f;
+           float rumble = rl(brown(nz, 60.f), 130.f) * 50.f * AD(t, 0.01f, 0.4f);
+           b.s[size_t(i)] = std::tanh(1.6f * (blast + rumble));
+         }
+         return Finish(b.s, 0.93f);
+       }},
+      // ---- impacts and steps per surface ----
+      {"impact_concrete", false, [] { return Finish(Impact("impact_concrete", Surface::Concrete), 0.7f); }},
+      {"impact_metal", false, [] { return Finish(Impact("impact_metal", Surface::Metal), 0.7f); }},
+      {"impact_wood", false, [] { return Finish(Impact("impact_wood", Surface::Wood), 0.7f); }},
+      {"impact_dirt", false, [] { return Finish(Impact("impact_dirt", Surface::Dirt), 0.7f); }},
+      {"impact_water", false, [] { return Finish(Impact("impact_water", Surface::Water), 0.6f); }},
+      {"impact_glass", false, [] { return Finish(Impact("impact_glass", Surface::Glass), 0.65f); }},
+      {"impact_flesh", false, [] { return Finish(Impact("impact_flesh", Surface::Flesh), 0.75f); }},
+      {"footstep_concrete", false, [] { return Finish(Footstep("footstep_concrete", Surface::Concrete), 0.5f); }},
+      {"footstep_metal", false, [] { return Finish(Footstep("footstep_metal", Surface::Metal), 0.5f); }},
+      {"footstep_wood", false, [] { return Finish(Footstep("footstep_wood", Surface::Wood), 0.5f); }},
+      {"footstep_dirt", false, [] { return Finish(Footstep("footstep_dirt", Surface::Dirt), 0.5f); }},
+      {"footstep_water", false, [] { return Finish(Footstep("footstep_water", Surface::Water), 0.5f); }},
+      {"steps_walk", true,
+       [] {
+         auto s = StepLoop("steps_walk", 1.f, 2, 0.f, Surface::Concrete);
+         Normalise(s, 0.5f);
+         return s;
+       }},
+      {"steps_run", true,
+       [] {
+         auto s = StepLoop("steps_run", 0.64f, 2, 0.f, Surface::Concrete);
+         Normalise(s, 0.6f);
+         return s;
+       }},
+      {"steps_crouch", true,
+       [] {
+         auto s = StepLoop("steps_crouch", 1.4f, 2, 0.4f, Surface::Dirt);
+         Normalise(s, 0.35f);
+         return s;
+       }},
+      {"ladder_climb", true,
+       [] {
+         auto s = StepLoop("ladder_climb", 1.f, 2, 0.f, Surface::Metal);
+         Normalise(s, 0.5f);
+         return s;
+       }},
+      // ---- voices ----
+      {"groan2", false,
+       [] { return Finish(Voice("groan2", {1.8f, 72.f, 95.f, 420.f, 600.f, 780.f, 1000.f, 0.4f, 0.7f, 0.6f, 0.3f, 3.5f, 0.08f}), 0.8f); }},
+      {"groan3", false,
+       [] { return Finish(Voice("groan3", {1.2f, 110.f, 80.f, 600.f, 450.f, 1000.f, 820.f, 0.15f, 0.45f, 0.7f, 0.35f, 6.f, 0.05f}), 0.8f); }},
+      {"zombie_scream", false,
+       [] { return Finish(Voice("zombie_scream", {1.1f, 240.f, 170.f, 900.f, 700.f, 1700.f, 1300.f, 0.05f, 0.45f, 1.f, 0.6f, 11.f, 0.06f}), 0.9f); }},
+      {"zombie_death", false,
+       [] {
+         auto s = Voice("zombie_death", {1.4f, 120.f, 50.f, 560.f, 380.f, 950.f, 700.f, 0.05f, 0.5f, 0.8f, 0.4f, 4.f, 0.05f});
+         Rng r("zombie_death_fall");
+         SurfaceLayer(s, r, 0.9f, 0.6f, Surface::Flesh, false);
+         return Finish(std::move(s), 0.85f);
+       }},
+      {"shout_alert", false, [] { return Finish(Shout("shout_alert", 0.7f, 190.f, 750.f, 650.f, 1250.f, 1100.f, 2), 0.85f); }},
+      {"shout_cover", false, [] { return Finish(Shout("shout_cover", 0.8f, 175.f, 600.f, 720.f, 1000.f, 1250.f, 2), 0.85f); }},
+      {"shout_grenade", false, [] { return Finish(Shout("shout_grenade", 0.9f, 205.f, 700.f, 560.f, 1350.f, 1000.f, 3), 0.85f); }},
+      {"shout_reload", false, [] { return Finish(Shout("shout_reload", 0.6f, 180.f, 650.f, 600.f, 1150.f, 1000.f, 2), 0.8f); }},
+      {"shout_hit", false, [] { return Finish(Shout("shout_hit", 0.35f, 220.f, 780.f, 600.f, 1300.f, 1000.f, 1), 0.85f); }},
+      {"female_death", false,
+       [] { return Finish(Voice("female_death", {1.f, 330.f, 180.f, 850.f, 600.f, 1600.f, 1100.f, 0.03f, 0.35f, 0.2f, 0.25f, 6.f, 0.03f}), 0.85f); }},
+      {"snowman_death", false,
+       [] {
+         Rng r("snowman_death");
+         Buf b(0.9f);
+         SurfaceLayer(b.s, r, 0.f, 1.f, Surface::Dirt, false);
+         SurfaceLayer(b.s, r, 0.12f, 0.7f, Surface::Dirt, false);
+         Bell(b.s, 0.05f, MidiHz(79), 0.4f, 0.15f);
+         Bell(b.s, 0.2f, MidiHz(74), 0.4f, 0.15f);
+         Bell(b.s, 0.35f, MidiHz(67), 0.5f, 0.25f);
+         return Finish(b.s, 0.7f);
+       }},
+      // ---- interface ----
+      {"click2", false,
+       [] {
+         Buf b(0.1f);
+         Osc a;
+         for (int i = 0; i < b.n(); ++i) b.s[size_t(i)] = a.sine(900.f - 3000.f * Buf::t(i)) * AD(Buf::t(i), 0.001f, 0.02f);
+         return Finish(b.s, 0.5f);
+       }},
+      {"click3", false,
+       [] {
+         Buf b(0.15f);
+         Bell(b.s, 0.f, 1760.f, 0.6f, 0.03f);
+         Bell(b.s, 0.04f, 2637.f, 0.4f, 0.03f);
+         return Finish(b.s, 0.5f);
+       }},
+      {"buy", false,
+       [] {
+         Rng r("buy");
+         Buf b(0.8f);
+         MetalClick(b.s, r, 0.f, 0.6f, 2500.f, 4200.f, 0.02f);
+         for (int k = 0; k < 4; ++k) Bell(b.s, 0.08f + 0.06f * float(k), MidiHz(88.f + 2.f * float(k)), 0.5f, 0.08f);
+         Bell(b.s, 0.35f, MidiHz(96), 0.8f, 0.2f);
+         return Finish(b.s, 0.6f);
+       }},
+      {"card_open", false,
+       [] {
+         Rng r("card_open");
+         Buf b(0.5f);
+         Sweep(b.s, r, 0.f, 0.2f, 1500.f, 5000.f, 1.2f, 0.5f);
+         Bell(b.s, 0.15f, MidiHz(91), 0.5f, 0.15f);
+         return Finish(b.s, 0.6f);
+       }},
+      {"rank_up", false,
+       [] {
+         Buf b(1.8f);
+         static constexpr float notes[] = {67, 72, 76, 79, 84};
+         for (int k = 0; k < 5; ++k) Bell(b.s, 0.1f * float(k), MidiHz(notes[k]), 0.7f, k == 4 ? 0.45f : 0.2f);
+         Pad(b.s, 0.4f, 0.6f, {60, 64, 67, 72}, 0.1f, 2500.f);
+         return Finish(b.s, 0.6f);
+       }},
+      {"game_start", false,
+       [] {
+         Rng r("game_start");
+         Buf b(1.6f);
+         Snare(b.s, r, 0.f, 0.6f);
+         Snare(b.s, r, 0.12f, 0.6f);
+         Kick(b.s, 0.25f, 1.f);
+         Pad(b.s, 0.25f, 0.5f, {50, 57, 62}, 0.2f, 2000.f);
+         return Finish(b.s, 0.7f);
+       }},
+      {"boss_dead", false,
+       [] {
+         Buf b(2.f);
+         static constexpr float notes[] = {62, 69, 74};
+         for (int k = 0; k < 3; ++k) Bell(b.s, 0.18f * float(k), MidiHz(notes[k]), 0.7f, 0.35f);
+         Pad(b.s, 0.5f, 0.8f, {62, 66, 69}, 0.12f, 1800.f);
+         return Finish(b.s, 0.6f);
+       }},
+      {"bullet_time", false,
+       [] {
+         Rng r("bullet_time");
+         Buf b(1.6f);
+         Sweep(b.s, r, 0.f, 1.5f, 2500.f, 180.f, 1.3f, 1.6f);  // the world slows down
+         Osc o;
+         for (int i = 0; i < b.n(); ++i) {
+           float t = Buf::t(i);
+           b.s[size_t(i)] += o.sine(220.f - 120.f * t / 1.6f) * ASR(t, 0.2f, 1.f, 0.5f) * 0.25f;
+         }
+         return Finish(b.s, 0.8f);
+       }},
+      {"whoosh", false,
+       [] {
+         Rng r("whoosh");
+         Buf b(0.6f);
+         Sweep(b.s, r, 0.f, 0.55f, 300.f, 3500.f, 1.5f, 1.5f);
+         return Finish(b.s, 0.7f);
+       }},
+      {"drone", true,
+       [] {
+         Rng r("drone");
+         const float loop = 1.f, fold = 0.1f;
+         Buf b(loop + fold);
+         Osc blade, motor;
+         BandPass bp;
+         for (int i = 0; i < b.n(); ++i) {
+           float chop = 0.5f + 0.5f * blade.sine(60.f);
+           b.s[size_t(i)] = bp(r.bi(), 900.f, 1.f) * chop * 1.5f + motor.saw(240.f) * 0.15f;
+         }
+         FoldTail(b.s, int(loop * kFs));
+         Normalise(b.s, 0.6f);
+         return b.s;
+       }},
+      {"music_campaign", true, [] { return MusicCampaign(); }},
+      {"music_zombie", true, [] { return MusicZombie(); }},
+      {"music_sniper", true, [] { return MusicSniper(); }},
+      {"music_arena", true, [] { return MusicArena(); }},
   };
   return list;
 }

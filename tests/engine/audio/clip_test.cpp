@@ -144,11 +144,14 @@ TEST_F(ContentDir, MissingSoundFileIsAContentError) {
 // ---- synthesised clips ----
 
 TEST(Synth, EveryNamedSoundIsShortAudibleAndClean) {
+  // The names content files have always used stay; every name in the catalogue is checked below.
   const std::vector<std::string> required = {"shot",   "shot_heavy", "shotgun", "rocket",        "reload",    "empty_click",
                                              "click",  "footstep",   "jump",    "land",          "hurt",      "death",
                                              "groan",  "zombie_attack", "explosion", "pickup",   "typing",    "punch",
                                              "flame",  "reward",     "star",    "music_menu",    "music_level"};
-  for (const std::string& n : required) {
+  for (const std::string& n : required)
+    EXPECT_NE(std::find(engine::SynthNames().begin(), engine::SynthNames().end(), n), engine::SynthNames().end()) << n;
+  for (const std::string& n : engine::SynthNames()) {
     SCOPED_TRACE(n);
     auto c = AudioClip::Get("synth:" + n);
     ASSERT_TRUE(c);
