@@ -3,8 +3,11 @@
 #include <fmt/format.h>
 #include <fmt/std.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -13,7 +16,9 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
+#include "engine/prefs/page_reader.h"
 #include "engine/util/debug.h"
 
 namespace engine {
@@ -172,7 +177,13 @@ Store& S() {
   return store;
 }
 
-enum class OpenResult { Ok, Corrupt, Unavailable };
+enum class OpenResult {
+  Ok,
+  Corrupt,      // not a database, or a damaged one
+  Busy,         // another running copy of the game holds the file
+  ReadOnly,     // readable but not writable (a read-only file or folder)
+  Unavailable,  // anything else
+};
 
 bool IsCorruptionCode(int rc) {
   const int primary = rc & 0xff;
@@ -202,37 +213,174 @@ Stmt Prepare(sqlite3* db, const char* sql, int& rc) {
   return Stmt(raw);
 }
 
+// One row of the prefs table as the store reads it; nullopt when the value does not fit its kind.
+struct Row {
+  std::string key;
+  std::string kind;
+  std::optional<Value> value;
+  bool keyIsText = false;
+};
+
+Row ReadRow(sqlite3_stmt* q) {
+  Row row;
+  row.keyIsText = sqlite3_column_type(q, 0) == SQLITE_TEXT;
+  const char* k = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+  row.key.assign(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
+  const char* kindText = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
+  row.kind = kindText ? kindText : "";
+  const int type = sqlite3_column_type(q, 2);
+  if (row.kind == "int" && type == SQLITE_INTEGER) {
+    const sqlite3_int64 v = sqlite3_column_int64(q, 2);
+    if (v >= INT32_MIN && v <= INT32_MAX) row.value = static_cast<int>(v);
+  } else if (row.kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
+    row.value = static_cast<float>(sqlite3_column_double(q, 2));
+  } else if (row.kind == "float" && type == SQLITE_NULL) {
+    row.value = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
+  } else if (row.kind == "string" && type == SQLITE_TEXT) {
+    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
+    row.value = std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(q, 2)));
+  }
+  return row;
+}
+
 void LoadRows(Store& s, sqlite3* db) {
   int rc = SQLITE_OK;
   Stmt select = Prepare(db, "SELECT key, kind, value FROM prefs", rc);
   if (rc != SQLITE_OK) return;
   sqlite3_stmt* q = select.get();
   while (sqlite3_step(q) == SQLITE_ROW) {
-    const char* k = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
-    std::string key(k ? k : "", static_cast<std::size_t>(sqlite3_column_bytes(q, 0)));
-    const char* kindText = reinterpret_cast<const char*>(sqlite3_column_text(q, 1));
-    const std::string_view kind = kindText ? kindText : "";
-    const int type = sqlite3_column_type(q, 2);
-    std::optional<Value> value;
-    if (kind == "int" && type == SQLITE_INTEGER) {
-      const sqlite3_int64 v = sqlite3_column_int64(q, 2);
-      if (v >= INT32_MIN && v <= INT32_MAX) value = static_cast<int>(v);
-    } else if (kind == "float" && (type == SQLITE_FLOAT || type == SQLITE_INTEGER)) {
-      value = static_cast<float>(sqlite3_column_double(q, 2));
-    } else if (kind == "float" && type == SQLITE_NULL) {
-      value = std::numeric_limits<float>::quiet_NaN();  // SQLite keeps NaN as NULL
-    } else if (kind == "string" && type == SQLITE_TEXT) {
-      const char* t = reinterpret_cast<const char*>(sqlite3_column_text(q, 2));
-      value = std::string(t ? t : "", static_cast<std::size_t>(sqlite3_column_bytes(q, 2)));
-    }
-    if (value) {
-      s.cache.insert_or_assign(std::move(key), std::move(*value));
+    Row row = ReadRow(q);
+    if (row.value) {
+      s.cache.insert_or_assign(std::move(row.key), std::move(*row.value));
     } else {
       Debug::LogWarning(fmt::format("save store {}: key \"{}\" holds an unreadable {} value; it reads as "
                                     "absent until it is written again",
-                                    s.path, key, kind));
+                                    s.path, row.key, row.kind));
     }
   }
+}
+
+// What could be read out of a damaged store.
+struct Rescue {
+  StringMap<Value> rows;
+  std::size_t unreadableRows = 0;        // rows reached whose key or value did not decode
+  std::optional<std::size_t> total;      // rows the table says it holds, when that can still be counted
+  bool opened = false;                   // SQLite could read the file at all
+  bool complete = true;                  // a scan ran to the end without an error
+
+  std::size_t lost() const {
+    const std::size_t counted = total && *total >= rows.size() ? *total - rows.size() : 0;
+    return std::max(counted, unreadableRows);
+  }
+};
+
+// Walks the table one way until SQLite gives up; stops early at a key the other walk has seen.
+void ScanRows(sqlite3* db, const char* sql, Rescue& out, const StringSet& stopAt, StringSet& seen,
+              std::size_t& unreadable) {
+  int rc = SQLITE_OK;
+  Stmt select = Prepare(db, sql, rc);
+  if (rc != SQLITE_OK) {
+    out.complete = false;
+    return;
+  }
+  while ((rc = sqlite3_step(select.get())) == SQLITE_ROW) {
+    Row row = ReadRow(select.get());
+    if (row.keyIsText && stopAt.count(row.key)) return;
+    if (row.keyIsText) seen.insert(row.key);
+    if (row.keyIsText && row.value) {
+      out.rows.insert_or_assign(std::move(row.key), std::move(*row.value));
+    } else {
+      ++unreadable;
+    }
+  }
+  if (rc != SQLITE_DONE) out.complete = false;
+}
+
+// Reads every row that can still be read. With changes still in the -wal file SQLite reads first (walking
+// the table from the front until the first damaged cell, then from the back until the same); the file's
+// pages are then read cell by cell for the rest. Without them the pages alone are read: SQLite fills a
+// page cut short by the end of the file with zeros and would hand back rows made of them.
+Rescue RescueRows(sqlite3* db, const std::filesystem::path& path, bool damaged = true) {
+  Rescue out;
+  std::string count, root;
+  std::error_code ec;
+  const auto walSize = std::filesystem::file_size(path.string() + "-wal", ec);
+  const bool walHasFrames = !ec && walSize > 32;  // more than its header
+  if (db) {
+    out.opened = true;
+    if (Query(db, "SELECT count(*) FROM prefs", &count) == SQLITE_OK && !count.empty()) {
+      out.total = static_cast<std::size_t>(std::strtoull(count.c_str(), nullptr, 10));
+    }
+    Query(db, "SELECT rootpage FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'", &root);
+  }
+  if (db && (walHasFrames || !damaged)) {
+    StringSet forward, backward;
+    std::size_t badForward = 0, badBackward = 0;
+    ScanRows(db, "SELECT key, kind, value FROM prefs ORDER BY key", out, {}, forward, badForward);
+    if (!out.complete) {
+      ScanRows(db, "SELECT key, kind, value FROM prefs ORDER BY key DESC", out, forward, backward, badBackward);
+      out.complete = false;
+    }
+    // Unreadable rows seen from both ends may be the same ones.
+    out.unreadableRows = std::max(badForward, badBackward);
+    if (out.complete && (!out.total || *out.total <= out.rows.size() + out.unreadableRows)) return out;
+  }
+  out.complete = false;
+  std::ifstream in(path, std::ios::binary);
+  const std::string image((std::istreambuf_iterator<char>(in)), {});
+  std::optional<std::uint32_t> rootPage;
+  if (!root.empty()) rootPage = static_cast<std::uint32_t>(std::strtoul(root.c_str(), nullptr, 10));
+  std::size_t found = 0;
+  for (auto& row : prefs_pages::ReadRows(image, rootPage)) {
+    if (out.rows.count(row.key)) continue;
+    std::optional<Value> value;
+    if (const auto* i = std::get_if<std::int64_t>(&row.value)) {
+      if (*i >= INT32_MIN && *i <= INT32_MAX) value = static_cast<int>(*i);
+    } else if (const auto* d = std::get_if<double>(&row.value)) {
+      value = static_cast<float>(*d);
+    } else {
+      value = std::get<std::string>(std::move(row.value));
+    }
+    if (!value) continue;
+    out.rows.emplace(std::move(row.key), std::move(*value));
+    ++found;
+  }
+  if (found > 0) out.opened = true;
+  // The rows the page walk found were among those SQLite could not decode.
+  out.unreadableRows = out.unreadableRows > found ? out.unreadableRows - found : 0;
+  return out;
+}
+
+// A path as an SQLite file: URI, so that flags like immutable can ride along.
+std::string FileUri(const std::filesystem::path& path, std::string_view query) {
+  std::string uri = "file:";
+  for (unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      uri += static_cast<char>(c);
+    } else {
+      uri += fmt::format("%{:02X}", c);
+    }
+  }
+  uri += '?';
+  uri += query;
+  return uri;
+}
+
+// Opens a store for reading only, never writing a byte next to it: first as usual (which also reads the
+// journal), then as an immutable file (all a read-only folder allows for a store in WAL mode).
+Db OpenForReading(const std::filesystem::path& path, bool& immutable) {
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    sqlite3* raw = nullptr;
+    const int rc = sqlite3_open_v2(FileUri(path, query).c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                                   nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) continue;
+    sqlite3_extended_result_codes(raw, 1);
+    if (Query(raw, "SELECT count(*) FROM sqlite_schema") != SQLITE_OK) continue;
+    immutable = query[0] == 'i';
+    return db;
+  }
+  return Db();
 }
 
 OpenResult TryOpen(Store& s, const std::filesystem::path& path, std::string& error) {
@@ -241,7 +389,14 @@ OpenResult TryOpen(Store& s, const std::filesystem::path& path, std::string& err
   Db db(raw);
   auto fail = [&](int code) {
     error = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(code);
-    return IsCorruptionCode(code) ? OpenResult::Corrupt : OpenResult::Unavailable;
+    const int primary = code & 0xff;
+    if (IsCorruptionCode(code)) return OpenResult::Corrupt;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return OpenResult::Busy;
+    // A WAL store in a folder we cannot write to fails as it tries to open its journal.
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM ||
+        primary == SQLITE_AUTH)
+      return OpenResult::ReadOnly;
+    return OpenResult::Unavailable;
   };
   if (rc != SQLITE_OK) return fail(rc);
   sqlite3_extended_result_codes(raw, 1);
@@ -250,16 +405,15 @@ OpenResult TryOpen(Store& s, const std::filesystem::path& path, std::string& err
   // One game process owns the save: a second copy of the game must not interleave its writes. The exclusive
   // lock also spares the per-commit file locking and the shared-memory index, halving the cost of a set.
   if ((rc = Query(raw, "PRAGMA locking_mode=EXCLUSIVE")) != SQLITE_OK) return fail(rc);
-  const bool readOnly = sqlite3_db_readonly(raw, "main") == 1;
-  std::string mode;
-  if (!readOnly) {
-    if ((rc = Query(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
-  } else if ((rc = Query(raw, "PRAGMA schema_version")) != SQLITE_OK) {
-    return fail(rc);  // still tells a non-database apart
+  if (sqlite3_db_readonly(raw, "main") == 1) {
+    error = "the file is read-only";
+    return OpenResult::ReadOnly;
   }
+  std::string mode;
+  if ((rc = Query(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return fail(rc);
   if ((rc = Query(raw, "PRAGMA synchronous=NORMAL")) != SQLITE_OK) return fail(rc);
   std::string check;
-  if ((rc = Query(raw, "PRAGMA integrity_check", &check)) != SQLITE_OK) return fail(rc);
+  if ((rc = Query(raw, "PRAGMA integrity_check(3)", &check)) != SQLITE_OK) return fail(rc);
   if (check != "ok") {
     std::replace(check.begin(), check.end(), '\n', ' ');
     error = "integrity check: " + check;
@@ -270,7 +424,7 @@ OpenResult TryOpen(Store& s, const std::filesystem::path& path, std::string& err
              " key TEXT PRIMARY KEY NOT NULL,"
              " kind TEXT NOT NULL,"  // checked on load: a CHECK here would cost every set a statement journal
              " value) WITHOUT ROWID");
-  if (rc != SQLITE_OK && !(readOnly && (rc & 0xff) == SQLITE_READONLY)) return fail(rc);
+  if (rc != SQLITE_OK) return fail(rc);
 
   Stmt upsert = Prepare(raw,
                         "INSERT INTO prefs (key, kind, value) VALUES (?1, ?2, ?3) "
@@ -291,9 +445,7 @@ OpenResult TryOpen(Store& s, const std::filesystem::path& path, std::string& err
   s.upsert = std::move(upsert);
   s.remove = std::move(remove);
   s.removeAll = std::move(removeAll);
-  if (readOnly) {
-    Debug::LogWarning(fmt::format("save store {} is read-only: progress of this session will not be saved", path));
-  } else if (mode != "wal") {
+  if (mode != "wal") {
     Debug::LogWarning(fmt::format("save store {}: journal mode is \"{}\" instead of wal", path, mode));
   }
   return OpenResult::Ok;
@@ -333,6 +485,98 @@ std::optional<std::filesystem::path> MoveAside(const std::filesystem::path& path
   return fs::path(target);
 }
 
+// What sits at a store path when it is not a plain file ("" for a file or nothing): SQLite would
+// block on a FIFO and fail on a directory, on this run and every later one.
+std::string NotAFile(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return "";
+  if (S_ISREG(st.st_mode)) return "";
+  if (S_ISDIR(st.st_mode)) return "a directory";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a device";
+}
+
+// Reading a WAL store makes its -wal and -shm files where it can; a store only read is left as it was
+// found.
+class SideFiles {
+ public:
+  explicit SideFiles(const std::filesystem::path& db) {
+    for (const char* suffix : {"-wal", "-shm"}) {
+      std::error_code ec;
+      std::filesystem::path side = db.string() + suffix;
+      if (!std::filesystem::exists(side, ec)) made_.push_back(std::move(side));
+    }
+  }
+  ~SideFiles() {
+    for (const auto& side : made_) {
+      std::error_code ec;
+      std::filesystem::remove(side, ec);
+    }
+  }
+
+ private:
+  std::vector<std::filesystem::path> made_;
+};
+
+// Copies what can still be read from the damaged copy into the fresh store, in one transaction.
+void SalvageInto(Store& s, const std::filesystem::path& damaged) {
+  Rescue rescue;
+  {
+    SideFiles side(damaged);
+    bool immutable = false;
+    Db old = OpenForReading(damaged, immutable);
+    rescue = RescueRows(old.get(), damaged);
+  }
+  const std::size_t saved = rescue.rows.size();
+  if (saved > 0) {
+    bool ok = Query(s.db.get(), "BEGIN") == SQLITE_OK;
+    for (const auto& [key, value] : rescue.rows) ok = ok && s.WriteRow(key, value);
+    ok = ok && Query(s.db.get(), "COMMIT") == SQLITE_OK;
+    for (auto& [key, value] : rescue.rows) {
+      if (!ok) s.unsaved.insert(key);
+      s.cache.insert_or_assign(key, std::move(value));
+    }
+    if (!ok) {
+      Query(s.db.get(), "ROLLBACK");
+      s.Failed("saving the rescued keys");
+    }
+  }
+  std::string lost = std::to_string(rescue.lost());
+  if (!rescue.opened) {
+    lost = "all";
+  } else if (!rescue.complete && !rescue.total) {
+    lost = rescue.lost() ? fmt::format("{} and an unknown number on damaged pages", rescue.lost())
+                         : "an unknown number on damaged pages";
+  }
+  Debug::LogError(fmt::format("save store {}: rescued {} key(s) from the damaged copy {}; lost: {}", s.path, saved,
+                              damaged, lost));
+}
+
+// Loads a store we may not write: this session shows the saved progress and keeps its own changes in
+// memory.
+bool OpenReadOnly(Store& s, const std::filesystem::path& path, const std::string& why) {
+  Rescue rescue;
+  bool immutable = false;
+  {
+    SideFiles side(path);
+    Db db = OpenForReading(path, immutable);
+    if (!db) return false;
+    rescue = RescueRows(db.get(), path, /*damaged=*/false);
+  }
+  if (!rescue.complete && rescue.rows.empty()) return false;
+  for (auto& [key, value] : rescue.rows) s.cache.insert_or_assign(key, std::move(value));
+  std::error_code ec;
+  const auto walSize = std::filesystem::file_size(path.string() + "-wal", ec);
+  const bool walUnread = immutable && !ec && walSize > 0;
+  Debug::LogWarning(fmt::format(
+      "save store {} cannot be written ({}): your progress is shown, but changes made in this session will not "
+      "be saved{}{}",
+      path, why, walUnread ? "; changes still in its -wal file cannot be read from here" : "",
+      rescue.complete ? "" : fmt::format("; the file is damaged, {} key(s) read", rescue.rows.size())));
+  return true;
+}
+
 }  // namespace
 
 bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
@@ -347,6 +591,15 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
     return false;
   }
   const std::filesystem::path path = dataDir / "prefs.db";
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::filesystem::path p = path.string() + suffix;
+    if (const std::string what = NotAFile(p); !what.empty()) {
+      Debug::LogError(fmt::format("save store {} is {}, not a file: progress of this session is kept in memory "
+                                  "only and will not be saved; move it out of the way so the game can save again",
+                                  p, what));
+      return false;
+    }
+  }
   std::string error;
   OpenResult result = OpenResult::Corrupt;
   if (HasForeignHeader(path)) {
@@ -360,9 +613,15 @@ bool PlayerPrefs::Open(const std::filesystem::path& dataDir) {
       Debug::LogError(fmt::format("save store {} is damaged ({}); moved it to {} and started a fresh store", path,
                                   error, *moved));
       result = TryOpen(s, path, error);
+      if (result == OpenResult::Ok) SalvageInto(s, *moved);
     } else {
       error += "; moving it aside failed: " + moveError;
+      result = OpenResult::ReadOnly;  // at least show what can still be read of it
     }
+  }
+  if (result == OpenResult::ReadOnly && std::filesystem::exists(path, ec)) {
+    s.cache.clear();
+    if (OpenReadOnly(s, path, error)) return false;
   }
   if (result != OpenResult::Ok) {
     s.cache.clear();

@@ -4,12 +4,19 @@
 #include <sqlite3.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <bit>
 #include <csignal>
 #include <climits>
 #include <cmath>
+#include <fmt/format.h>
+
 #include <fstream>
+#include <functional>
+#include <map>
 #include <limits>
 
 #include "engine/util/debug.h"
@@ -45,6 +52,20 @@ bool LogHas(const std::vector<engine::LogLine>& lines, engine::LogLevel level, s
   for (const auto& l : lines)
     if (l.level == level && l.text.find(part) != std::string::npos) return true;
   return false;
+}
+
+std::string Filler(int i) { return std::to_string(i) + std::string(150, static_cast<char>('a' + i % 26)); }
+
+// The "rescued N key(s) ... lost: M" figures of the salvage line (-1 when absent).
+std::pair<int, int> RescueFigures(const std::vector<engine::LogLine>& lines) {
+  for (const auto& l : lines) {
+    const auto r = l.text.find("rescued ");
+    const auto m = l.text.find("lost: ");
+    if (r == std::string::npos || m == std::string::npos) continue;
+    return {std::atoi(l.text.c_str() + r + 8), std::atoi(l.text.c_str() + m + 6)};
+  }
+  ADD_FAILURE() << "no salvage line in the log";
+  return {-1, -1};
 }
 
 class PrefsTest : public ::testing::Test {
@@ -219,8 +240,95 @@ TEST_F(PrefsTest, ADatabaseThatFailsItsIntegrityCheckIsMovedAside) {
   Debug::TakeBuffered();
   ASSERT_TRUE(PlayerPrefs::Open(dir_));
   EXPECT_EQ(CorruptCopies(dir_).size(), 1u);
-  EXPECT_FALSE(PlayerPrefs::HasKey("WeaponIsUnlock0"));
-  EXPECT_TRUE(LogHas(Debug::TakeBuffered(), engine::LogLevel::Error, "corrupt-"));
+  const auto log = Debug::TakeBuffered();
+  EXPECT_TRUE(LogHas(log, engine::LogLevel::Error, "corrupt-"));
+  // The rows on pages the scribble missed come back; the log accounts for every key.
+  const auto [rescued, lost] = RescueFigures(log);
+  EXPECT_GT(rescued, 200);
+  EXPECT_EQ(rescued + lost, 400);
+  int present = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string key = "WeaponIsUnlock" + std::to_string(i);
+    if (!PlayerPrefs::HasKey(key)) continue;
+    ++present;
+    EXPECT_EQ(PlayerPrefs::GetString(key), "Unlocked") << key;
+  }
+  EXPECT_EQ(present, rescued);
+}
+
+// A store cut short (a copy interrupted, a disk that lost its tail) still holds most of its rows: they
+// are copied into the fresh store, which keeps them after a restart, and the damaged file is kept as it was.
+TEST_F(PrefsTest, ATruncatedStoreKeepsEveryRowThatCanStillBeRead) {
+  // Long enough values that the table spans a few pages, as a played store does.
+  for (int i = 0; i < 79; ++i) PlayerPrefs::SetString("Key" + std::to_string(i), Filler(i));
+  PlayerPrefs::SetString("Name", "survivor");
+  PlayerPrefs::SetFloat("TouchSens", 2.5f);
+  PlayerPrefs::Close();
+  const auto size = fs::file_size(dbPath());
+  fs::resize_file(dbPath(), size - 1000);
+  const std::string damaged = ReadFile(dbPath());
+  Debug::TakeBuffered();
+
+  ASSERT_TRUE(PlayerPrefs::Open(dir_));
+  const auto log = Debug::TakeBuffered();
+  const auto copies = CorruptCopies(dir_);
+  ASSERT_EQ(copies.size(), 1u);
+  EXPECT_EQ(ReadFile(copies[0]), damaged);
+  const auto [rescued, lost] = RescueFigures(log);
+  EXPECT_EQ(rescued + lost, 81);
+  EXPECT_GE(rescued, 75) << "only the rows in the lost tail may go";
+
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "rescued" : "after restart");
+    int present = 0;
+    for (int i = 0; i < 79; ++i) {
+      const std::string key = "Key" + std::to_string(i);
+      if (!PlayerPrefs::HasKey(key)) continue;
+      ++present;
+      EXPECT_EQ(PlayerPrefs::GetString(key), Filler(i)) << key;
+    }
+    present += PlayerPrefs::HasKey("Name") + PlayerPrefs::HasKey("TouchSens");
+    EXPECT_EQ(PlayerPrefs::GetString("Name", "survivor"), "survivor");
+    EXPECT_EQ(PlayerPrefs::GetFloat("TouchSens", 2.5f), 2.5f);
+    EXPECT_EQ(present, rescued);
+    Restart();
+  }
+  EXPECT_EQ(CorruptCopies(dir_).size(), 1u);
+}
+
+// SQLite gives up on a table whose top page is damaged; the leaves below it still hold the rows.
+TEST_F(PrefsTest, AStoreWithADamagedTablePageKeepsTheRowsOnItsLeaves) {
+  for (int i = 0; i < 300; ++i) PlayerPrefs::SetString("Key" + std::to_string(i), Filler(i));
+  PlayerPrefs::Close();
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(dbPath().c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = 'prefs'", -1, &q, nullptr),
+            SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  const int root = sqlite3_column_int(q, 0);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  ASSERT_GT(fs::file_size(dbPath()), 8 * 4096u) << "the table must span several pages";
+  {
+    std::fstream f(dbPath(), std::ios::binary | std::ios::in | std::ios::out);
+    f.seekp(static_cast<std::streamoff>(root - 1) * 4096);
+    const std::string scribble(4096, '\xee');
+    f.write(scribble.data(), static_cast<std::streamsize>(scribble.size()));
+  }
+  Debug::TakeBuffered();
+  ASSERT_TRUE(PlayerPrefs::Open(dir_));
+  const auto [rescued, lost] = RescueFigures(Debug::TakeBuffered());
+  int present = 0;
+  for (int i = 0; i < 300; ++i) {
+    const std::string key = "Key" + std::to_string(i);
+    if (!PlayerPrefs::HasKey(key)) continue;
+    ++present;
+    EXPECT_EQ(PlayerPrefs::GetString(key), Filler(i)) << key;
+  }
+  EXPECT_EQ(present, rescued);
+  EXPECT_GE(rescued, 270) << "only the few rows kept in the top page itself may go";
+  EXPECT_GE(lost, 0);
 }
 
 TEST_F(PrefsTest, ADatabaseWithAForeignPrefsTableIsMovedAside) {
@@ -331,6 +439,135 @@ TEST_F(PrefsTest, AStoreHeldByAnotherProcessIsLeftAlone) {
   Restart();
   EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 12);
 }
+
+// Runs `body` in a child process that cannot write what root could (root ignores file modes), and
+// hands back what it printed.
+std::string RunUnprivileged(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "pipe failed";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+    const std::string out = body();
+    const ssize_t n = write(fds[1], out.data(), out.size());
+    _exit(n == static_cast<ssize_t>(out.size()) ? 0 : 4);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[4096];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+  return out;
+}
+
+std::map<std::string, std::string> Snapshot(const fs::path& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    files[e.path().filename().string()] = std::to_string(std::hash<std::string>{}(ReadFile(e.path())));
+  }
+  return files;
+}
+
+struct ReadOnlyCase {
+  const char* name;
+  bool folderWritable;
+};
+
+class PrefsReadOnlyTest : public PrefsTest, public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+// A store the game may not write (a read-only folder, or a read-only file in WAL mode) still shows the
+// player's progress; this session's changes live in memory, the log says so once, and nothing on disk
+// changes.
+TEST_P(PrefsReadOnlyTest, ShowsTheProgressAndKeepsChangesInMemory) {
+  PlayerPrefs::SetInt("Cash", 1500);
+  PlayerPrefs::SetString("Name", "Ranger");
+  PlayerPrefs::SetFloat("TouchSens", 3.5f);
+  PlayerPrefs::Close();
+  fs::permissions(dbPath(), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, GetParam().folderWritable ? fs::perms::all : fs::perms::owner_all | fs::perms::group_read |
+                                                                         fs::perms::group_exec |
+                                                                         fs::perms::others_read |
+                                                                         fs::perms::others_exec);
+  const auto before = Snapshot(dir_);
+  const std::string seen = RunUnprivileged([&] {
+    Debug::TakeBuffered();
+    const bool onDisk = PlayerPrefs::Open(dir_);
+    std::string out = fmt::format("open={} cash={} name={} sens={}\n", onDisk, PlayerPrefs::GetInt("Cash"),
+                                  PlayerPrefs::GetString("Name"), PlayerPrefs::GetFloat("TouchSens"));
+    PlayerPrefs::SetInt("Cash", 1600);
+    PlayerPrefs::SetInt("Star", 3);
+    PlayerPrefs::DeleteKey("Name");
+    out += fmt::format("after cash={} star={} name={}\n", PlayerPrefs::GetInt("Cash"), PlayerPrefs::GetInt("Star"),
+                       PlayerPrefs::HasKey("Name"));
+    PlayerPrefs::Close();
+    for (const auto& l : Debug::TakeBuffered()) {
+      if (l.level >= engine::LogLevel::Warning) out += "log " + l.text + "\n";
+    }
+    return out;
+  });
+  fs::permissions(dir_, fs::perms::all);
+  EXPECT_NE(seen.find("open=false cash=1500 name=Ranger sens=3.5\n"), std::string::npos) << seen;
+  EXPECT_NE(seen.find("after cash=1600 star=3 name=false\n"), std::string::npos) << seen;
+  std::size_t logLines = 0;
+  for (std::size_t at = 0; (at = seen.find("log ", at)) != std::string::npos; ++at) ++logLines;
+  EXPECT_EQ(logLines, 1u) << seen;
+  EXPECT_NE(seen.find("will not be saved"), std::string::npos) << seen;
+  EXPECT_EQ(Snapshot(dir_), before) << "nothing on disk may change";
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, PrefsReadOnlyTest,
+                         ::testing::Values(ReadOnlyCase{"ReadOnlyFolder", false},
+                                           ReadOnlyCase{"ReadOnlyFile", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NotAFileCase {
+  const char* name;
+  const char* entry;  // prefs.db or one of its side files
+  bool fifo;
+  const char* logged;
+};
+
+class PrefsNotAFileTest : public PrefsTest, public ::testing::WithParamInterface<NotAFileCase> {};
+
+// Something other than a file where the store belongs must neither hang start-up (a FIFO blocks
+// whoever opens it) nor be removed: it is reported and the session plays from memory.
+TEST_P(PrefsNotAFileTest, IsReportedAndThePlayGoesOnFromMemory) {
+  const NotAFileCase& c = GetParam();
+  PlayerPrefs::Close();
+  for (const char* f : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) fs::remove(dir_ / f);
+  const fs::path entry = dir_ / c.entry;
+  if (c.fifo) {
+    ASSERT_EQ(mkfifo(entry.c_str(), 0600), 0);
+  } else {
+    fs::create_directory(entry);
+    std::ofstream(entry / "keep.txt") << "mine";
+  }
+  Debug::TakeBuffered();
+  alarm(20);  // a hang fails the test instead of the suite's time-out
+  EXPECT_FALSE(PlayerPrefs::Open(dir_));
+  alarm(0);
+  EXPECT_TRUE(LogHas(Debug::TakeBuffered(), engine::LogLevel::Error, c.logged));
+  PlayerPrefs::SetInt("Cash", 5);
+  EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 5);
+  PlayerPrefs::Close();
+  struct stat st {};
+  ASSERT_EQ(stat(entry.c_str(), &st), 0);
+  EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true) << "left where it was";
+  if (!c.fifo) {
+    EXPECT_EQ(ReadFile(entry / "keep.txt"), "mine");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PrefsNotAFileTest,
+    ::testing::Values(NotAFileCase{"FifoStore", "prefs.db", true, "is a FIFO, not a file"},
+                      NotAFileCase{"DirectoryStore", "prefs.db", false, "is a directory, not a file"},
+                      NotAFileCase{"FifoJournal", "prefs.db-wal", true, "is a FIFO, not a file"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrefsMemoryStore, WorksWithoutOpenAndWritesNoFile) {
   PlayerPrefs::Close();
