@@ -146,9 +146,14 @@ void playercontroller::HealthPickup() {
   engine::Debug::Log("Current Health " + engine::ToStringDefault(hitpoints));
 }
 
-void playercontroller::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+void playercontroller::OnControllerColliderHit(const engine::ControllerColliderHit& hit) { collect(hit.gameObject); }
+
+// Pickups dropped by soldiers are triggers, which the capsule passes through without a contact: they
+// are collected on entering them instead.
+void playercontroller::OnTriggerEnter(engine::Collider& other) { collect(&other.gameObject()); }
+
+void playercontroller::collect(engine::GameObject* other) {
   using namespace engine;
-  GameObject* other = hit.gameObject;
   if (!other || other->destroyed()) return;
   if (other->CompareTag("Health")) {
     if (InGameProperties* hud = InGameProperties::Instance()) playercalls::Call(hud, "CollectItem");

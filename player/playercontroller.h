@@ -109,11 +109,13 @@ class playercontroller : public engine::Behaviour {
   void Start() override;
   void Update() override;
   void OnControllerColliderHit(const engine::ControllerColliderHit& hit) override;
+  void OnTriggerEnter(engine::Collider& other) override;
   void OnDestroy() override;
 
   static void Describe(engine::TypeInfo<playercontroller>& t);
 
  private:
+  void collect(engine::GameObject* other);  // a health or grenade pickup touched
   void showSpeedLabel(float value);
   void setAnimatorBool(const char* name, bool v);
   void footsteps();

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the character content on the shared rig (tools/rig.py): the pose clips
 (content/characters/clips/), the animator controller (content/animators/character.json), the look
-materials (content/characters/materials/) and one model prefab per look (content/characters/<look>.json:
-the rigged body with its animator and hit boxes, no behaviour).
+materials (content/characters/materials/), one model prefab per look (content/characters/<look>.json:
+the rigged body with its animator and hit boxes, no behaviour) and the soldier templates
+(content/prefabs/soldiers/<look>.json: the model with the soldier AI, inactive until a level brings
+it in).
 
 Run from anywhere: python3 tools/gen_characters.py [--out DIR]. Deterministic; the test
 generator.gen_characters checks that the checked-in files match the output.
@@ -17,22 +19,33 @@ import rig  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
-# The soldier looks: A..D the rank and file, the boss bigger with the heavy gun, the companion on
-# the player's side in a lighter, bluer kit so she reads as a friend at a glance.
+# The soldier looks (palette of docs/art-direction.md): A..D the rank and file in khaki with the
+# red-brown vest, told apart by headgear, skin and sidearm; the boss in black and red, 1.95 m, with
+# the heavy gun; the companion in navy with the light-blue band, so she reads as a friend at once.
+
+
+def hexc(h):
+    return tuple(round(int(h[i:i + 2], 16) / 255.0, 4) for i in (1, 3, 5))
+
+
+KHAKI, KHAKI_DARK, VEST = hexc("#5B5A3C"), hexc("#48472F"), hexc("#8E2F24")
+SKIN = {"light": hexc("#F1C9A5"), "tan": hexc("#D9A27A"), "medium": hexc("#A8714A"), "dark": hexc("#6E4428")}
+BOOTS, GLOVES = hexc("#2A2620"), hexc("#3A342A")
+
 LOOKS = [
-    rig.Look("soldier_a", uniform=(0.34, 0.39, 0.24), pants=(0.28, 0.31, 0.2), helmet="helmet",
-             helmet_colour=(0.27, 0.31, 0.19), gun="rifle"),
-    rig.Look("soldier_b", uniform=(0.52, 0.46, 0.33), pants=(0.42, 0.37, 0.27), helmet="cap",
-             helmet_colour=(0.35, 0.3, 0.22), skin=(0.62, 0.45, 0.33), gun="rifle"),
-    rig.Look("soldier_c", uniform=(0.25, 0.27, 0.3), pants=(0.2, 0.21, 0.24), helmet="helmet",
-             helmet_colour=(0.16, 0.17, 0.19), vest=(0.14, 0.15, 0.16), skin=(0.45, 0.32, 0.24), gun="rifle"),
-    rig.Look("soldier_d", uniform=(0.42, 0.2, 0.17), pants=(0.24, 0.22, 0.2), helmet="beret",
-             helmet_colour=(0.55, 0.1, 0.1), vest=(0.3, 0.27, 0.2), gun="pistol"),
-    rig.Look("boss", uniform=(0.16, 0.16, 0.17), pants=(0.12, 0.12, 0.13), helmet="helmet",
-             helmet_colour=(0.08, 0.08, 0.09), vest=(0.3, 0.08, 0.07), skin=(0.7, 0.52, 0.4), scale=1.25,
-             gun="heavy"),
-    rig.Look("companion", uniform=(0.22, 0.34, 0.5), pants=(0.2, 0.26, 0.34), helmet="cap",
-             helmet_colour=(0.15, 0.23, 0.36), skin=(0.86, 0.68, 0.55), gloves=(0.12, 0.12, 0.14), scale=0.95,
+    rig.Look("soldier_a", skin=SKIN["tan"], uniform=KHAKI, pants=KHAKI_DARK, boots=BOOTS, gloves=GLOVES,
+             helmet="helmet", helmet_colour=hexc("#4A4A30"), vest=VEST, gun="rifle"),
+    rig.Look("soldier_b", skin=SKIN["medium"], uniform=KHAKI, pants=KHAKI_DARK, boots=BOOTS, gloves=GLOVES,
+             helmet="cap", helmet_colour=hexc("#3E3D28"), vest=VEST, gun="rifle"),
+    rig.Look("soldier_c", skin=SKIN["dark"], uniform=KHAKI, pants=KHAKI_DARK, boots=BOOTS, gloves=GLOVES,
+             helmet="helmet", helmet_colour=hexc("#3A3A26"), vest=hexc("#7A2A20"), gun="rifle"),
+    rig.Look("soldier_d", skin=SKIN["light"], uniform=KHAKI, pants=KHAKI_DARK, boots=BOOTS, gloves=GLOVES,
+             helmet="beret", helmet_colour=VEST, vest=VEST, gun="pistol"),
+    rig.Look("boss", skin=SKIN["tan"], uniform=hexc("#222428"), pants=hexc("#1A1B1E"), boots=hexc("#141416"),
+             gloves=hexc("#141416"), helmet="helmet", helmet_colour=hexc("#1A1B1E"), vest=hexc("#B3261E"),
+             scale=round(1.95 / 1.8, 4), gun="heavy"),
+    rig.Look("companion", skin=SKIN["light"], uniform=hexc("#2F4A6E"), pants=hexc("#263B58"), boots=BOOTS,
+             gloves=hexc("#1E2633"), helmet="cap", helmet_colour=hexc("#6FA8DC"), vest=hexc("#6FA8DC"),
              gun="rifle"),
 ]
 
@@ -52,6 +65,41 @@ def model(look):
         bone_components=rig.hit_boxes())
 
 
+# Soldier AI tuning per template (fields of SoldierAI; the rest keep their defaults).
+SOLDIERS = {
+    "soldier_a": dict(health=100, damage=4, fireInterval=0.13, burstMin=3, burstMax=5, reactionTime=0.7,
+                      spread=0.05, isHealth=True),
+    "soldier_b": dict(health=120, damage=4, fireInterval=0.12, burstMin=3, burstMax=6, reactionTime=0.65,
+                      spread=0.05, isGrenade=True),
+    "soldier_c": dict(health=150, damage=5, fireInterval=0.12, burstMin=3, burstMax=6, reactionTime=0.6,
+                      spread=0.045, isWeapons=True),
+    "soldier_d": dict(health=100, damage=6, fireInterval=0.35, burstMin=2, burstMax=3, magazine=12,
+                      reloadTime=1.4, reactionTime=0.6, spread=0.04, isHealth=True),
+    "boss": dict(health=600, damage=7, fireInterval=0.09, burstMin=6, burstMax=10, magazine=80, reloadTime=3.0,
+                 reactionTime=0.6, spread=0.06, runSpeed=2.6, eyeHeight=1.6, isWeapons=True),
+    "companion": dict(team=1, isCompanion=True, health=300, damage=20, fireInterval=0.14, burstMin=3, burstMax=5,
+                      reactionTime=0.8, spread=0.04, alertAfter=4, corpseSeconds=0),
+}
+NAMES = {"soldier_a": "Soldier A", "soldier_b": "Soldier B", "soldier_c": "Soldier C", "soldier_d": "Soldier D",
+         "boss": "Boss", "companion": "Companion"}
+FIRE_SOUND = {"pistol": "synth:shot", "rifle": "synth:shot", "heavy": "synth:shot_heavy"}
+
+
+def soldier(look):
+    tuning = dict(SOLDIERS[look.name])
+    tuning.setdefault("maxHealth", tuning["health"])
+    tuning["fireAudio"] = ".#AudioSource"
+    return rig.character(look, root_components=[
+        {"type": "NavMeshAgent", "fields": {"speed": tuning.get("runSpeed", 3.2), "radius": 0.35,
+                                            "height": round(1.8 * look.scale, 4), "stoppingDistance": 0.3,
+                                            "angularSpeed": 540}},
+        {"type": "Animator", "fields": {"runtimeAnimatorController": "asset:" + rig.CONTROLLER}},
+        {"type": "AudioSource", "fields": {"clip": FIRE_SOUND[look.gun], "playOnAwake": False,
+                                           "spatialBlend": 1, "volume": 0.6}},
+        {"type": "SoldierAI", "fields": tuning},
+    ], bone_components=rig.hit_boxes(), root_name=NAMES[look.name], root_extra={"active": False})
+
+
 def main():
     for rel, data in rig.clip_files().items():
         write(rel, data)
@@ -60,6 +108,7 @@ def main():
         for rel, data in rig.look_materials(look).items():
             write(rel, data)
         write("characters/%s.json" % look.name, model(look))
+        write("prefabs/soldiers/%s.json" % look.name, soldier(look))
 
 
 if __name__ == "__main__":

@@ -199,7 +199,9 @@ def gun_object(kind, look, s):
         _mesh("GunBarrel", "cylinder", (thick * 0.45, barrel * 0.5, thick * 0.45),
               (0, thick * 0.2, length * 0.35 + length * 0.5 + barrel * 0.5), mat, s),
         _mesh("GunGrip", "cube", (thick * 0.8, thick * 2.0, thick * 0.9), (0, -thick * 1.2, 0), mat, s),
-        _obj("Muzzle", pos=[0, thick * 0.2 * s, (length * 0.85 + barrel + 0.02) * s]),
+        _obj("Muzzle", pos=[0, thick * 0.2 * s, (length * 0.85 + barrel + 0.02) * s], children=[
+            _obj("MuzzleFlash", [_comp("MeshRenderer", mesh="quad", material="asset:%s/muzzle_flash.json" % MATERIAL_DIR)],
+                 scale=[0.18, 0.18, 0.18], active=False)]),
     ]
     # Grip in the palm, barrel down the hand's -y (forward when the arm points forward).
     return _obj("Gun", children=children, pos=[0, -0.07 * s, 0.02 * s], rot=[90, 0, 0])
@@ -255,6 +257,7 @@ def character(look, root_components=(), bone_components=None, root_name=None, ro
 
 def look_materials(look):
     files = material_files(look)
+    files["%s/muzzle_flash.json" % MATERIAL_DIR] = {"shader": "Unlit", "color": [1.0, 0.9137, 0.6588, 1.0]}
     if look.gun:
         files["%s/%s_gun.json" % (MATERIAL_DIR, look.name)] = {
             "shader": "Standard", "color": r4(list(GUNS[look.gun][3]) + [1.0])}
