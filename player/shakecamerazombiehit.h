@@ -13,10 +13,18 @@ class ShakeCameraZombieHit : public engine::Behaviour {
   std::vector<std::shared_ptr<engine::AudioClip>> clips;
   engine::Ref<engine::AudioSource> _audio;  // on this object, found at creation
 
+  // Where the hit sound plays: `_audio`, unless that is the footstep loop the player's body pauses on
+  // every idle frame (which would silence the hit of a player standing still); then a source of its
+  // own on this object.
+  engine::AudioSource* oneShotSource();
+
   // Bound to the zombie attack's event in the scenes.
   void attackIndicator();
 
   void Awake() override;
 
   static void Describe(engine::TypeInfo<ShakeCameraZombieHit>& t);
+
+ private:
+  engine::Ref<engine::AudioSource> ownSource_;
 };

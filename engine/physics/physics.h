@@ -212,6 +212,41 @@ class Rigidbody : public Component {
   Vector3 velocity_{0, 0, 0}, angularVelocity_{0, 0, 0};
 };
 
+// ---- joints -------------------------------------------------------------------------------------
+
+namespace physics_detail {
+struct JointState;
+}
+
+// A ball-and-socket joint with a swing cone and a twist range, holding this object's rigidbody to
+// `connectedBody` (ragdoll limbs). The joint acts only while one of the two bodies is dynamic: two
+// kinematic bodies (an animated ragdoll) cost the solver nothing. The pivot is `anchor` in this
+// object's space; the axis of twist is this object's local `axis`.
+class ConfigurableJoint : public Component {
+ public:
+  ConfigurableJoint();
+  ~ConfigurableJoint() override;
+
+  Ref<Rigidbody> connectedBody;
+  Vector3 anchor{0, 0, 0};
+  Vector3 axis{0, 1, 0};
+  float swingLimit = 40;  // degrees either way from the axis
+  float twistLimit = 20;  // degrees either way about the axis
+  bool enableCollision = false;  // between the two joined bodies
+
+  bool active() const;  // in the physics world's solver now
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+  static void Describe(TypeInfo<ConfigurableJoint>& t);
+  physics_detail::JointState* state() const { return state_.get(); }
+
+ private:
+  friend class PhysicsWorld;
+  std::unique_ptr<physics_detail::JointState> state_;
+};
+
 // ---- contacts -----------------------------------------------------------------------------------
 
 struct ContactPoint {
@@ -382,6 +417,11 @@ class PhysicsWorld : public Service {
   void removeCollider(Collider* c, bool notify);
   void addBody(Rigidbody* rb);
   void removeBody(Rigidbody* rb);
+  // Applies edits of the body's fields (kinematic, mass, ...) now instead of at the next step.
+  void refreshBody(Rigidbody* rb);
+  void addJoint(ConfigurableJoint* j);
+  void removeJoint(ConfigurableJoint* j);
+  size_t activeJointCount() const;
 
  private:
   std::unique_ptr<Impl> impl_;

@@ -86,6 +86,14 @@ struct BodyState {
   Quaternion moveRot{1, 0, 0, 0};
 };
 
+struct JointState {
+  ConfigurableJoint* owner = nullptr;
+  PhysicsWorld* world = nullptr;
+  std::unique_ptr<btTypedConstraint> constraint;
+  btRigidBody* a = nullptr;  // the bodies the constraint was made with
+  btRigidBody* b = nullptr;
+};
+
 // Layer rules for broadphase pairs: a pair exists when the layers collide and either side is a
 // dynamic body, or one side is a trigger and the other moves (a body or a controller).
 struct PairFilter : btOverlapFilterCallback {
@@ -131,6 +139,7 @@ struct PhysicsWorld::Impl {
   // What queries re-check: colliders not marked static, and any added since the last step.
   std::vector<physics_detail::ColliderState*> moving;
   std::vector<physics_detail::BodyState*> bodies;
+  std::vector<physics_detail::JointState*> joints;
   std::unordered_map<physics_detail::PairKey, physics_detail::PairEntry, physics_detail::PairKeyHash> pairs;
   int matrixVersion = -1;
   int addedSinceOptimize = 0;  // a loaded level's trees are rebuilt top-down for fast ray walks
@@ -151,6 +160,10 @@ struct PhysicsWorld::Impl {
   void writeBack();
   void processContacts();
   void sendExits(physics_detail::ColliderState* cs);
+  // Builds joints whose bodies are ready and one of them dynamic; drops those that no longer are.
+  void syncJoints();
+  void dropJoint(physics_detail::JointState& js);
+  void dropJointsOf(const btRigidBody* body);
   void dropPairs(physics_detail::ColliderState* cs);
 };
 

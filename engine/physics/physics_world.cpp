@@ -173,6 +173,11 @@ PhysicsWorld::~PhysicsWorld() {
     cs->body = nullptr;
     cs->rb = nullptr;
   }
+  for (JointState* js : std::vector<JointState*>(I.joints)) {
+    I.dropJoint(*js);
+    js->world = nullptr;
+  }
+  I.joints.clear();
   for (BodyState* bs : I.bodies) {
     if (bs->body && bs->inWorld) I.world.removeRigidBody(bs->body.get());
     bs->body.reset();
@@ -425,6 +430,7 @@ void PhysicsWorld::removeBody(Rigidbody* rb) {
   BodyState* bs = rb->state_.get();
   if (!bs || bs->world != this) return;
   Impl& I = *impl_;
+  I.dropJointsOf(bs->body.get());
   rb->velocity_ = gl(bs->body->getLinearVelocity());
   rb->angularVelocity_ = gl(bs->body->getAngularVelocity());
   if (bs->inWorld) I.world.removeRigidBody(bs->body.get());
@@ -587,6 +593,7 @@ void PhysicsWorld::fixedStep(float dt) {
     else bs->body->setInterpolationWorldTransform(tr);
     I.world.updateSingleAabb(bs->body.get());
   }
+  I.syncJoints();
   // One Bullet step of exactly dt: the engine already slices time into fixed steps.
   I.world.stepSimulation(dt, 0);
   ++steps_;

@@ -11,6 +11,9 @@
 #include "player/camerarotate.h"
 #include "player/playercontroller.h"
 #include "player/playerrotate.h"
+#include "player/shakecamerazombiehit.h"
+#include "engine/audio/audio_source.h"
+#include "engine/prefs/player_prefs.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -68,6 +71,23 @@ TEST_F(Testground, WalksForwardAtTheChosenSpeed) {
   EXPECT_TRUE(pc->myAudioSource->isPlaying()) << "footsteps";
   tw.frames(2);
   EXPECT_FALSE(pc->myAudioSource->isPlaying()) << "footsteps pause when standing";
+}
+
+TEST_F(Testground, AStandingPlayerHearsTheZombieHit) {
+  // The footsteps pause the body's loop source on every idle frame; the hit must not share it.
+  PlayerPrefs::SetInt("sfxvolume", 1);
+  auto* hit = body->GetComponent<ShakeCameraZombieHit>();
+  ASSERT_NE(hit, nullptr);
+  hit->clips = {AudioClip::Get("synth:zombie_attack")};
+  tw.frames(2);
+  ASSERT_FALSE(pc->myAudioSource->isPlaying()) << "standing still";
+  hit->attackIndicator();
+  tw.frames(5);
+  AudioSource* src = hit->oneShotSource();
+  ASSERT_NE(src, nullptr);
+  EXPECT_NE(src, pc->myAudioSource.get());
+  EXPECT_TRUE(src->isPlaying()) << "the hit still sounds five idle frames later";
+  EXPECT_FALSE(pc->myAudioSource->isPlaying()) << "the footsteps stay paused";
 }
 
 TEST_F(Testground, RunsSidewaysOnlyWithTheRunButton) {
