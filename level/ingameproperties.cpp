@@ -77,6 +77,9 @@ void InGameProperties::Awake() {
 }
 
 void InGameProperties::Start() {
+  // The HUD prefab is shared by scenes with and without a player body: link it when the scene has one.
+  if (!playerController) playerController = engine::FindObjectOfType<playercontroller>();
+  if (!player && playerController) player = &playerController->transform();
   StartCoroutine(ScreenFadeIn());
   StatsValueNull();
   ChangeSfxVolume();

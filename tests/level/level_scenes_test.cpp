@@ -70,8 +70,10 @@ TEST_P(LevelSceneTest, EveryEditorFieldIsFilled) {
     EXPECT_EQ(button->onClick.calls[0].argument.value, k);
     EXPECT_TRUE(gm->cardOpenedText[size_t(k)] && gm->cardRewardText[size_t(k)]);
   }
-  // The level started: the HUD alone is up.
-  for (int k = 0; k < 9; ++k) EXPECT_EQ(gm->reference[size_t(k)]->activeSelf(), k == 0) << kPanels[k];
+  // The level started: the HUD is up, and in the campaign the roster shows the mission objectives over it.
+  const bool campaign = GetParam().second == GameTypes::Campaign;
+  for (int k = 0; k < 9; ++k)
+    EXPECT_EQ(gm->reference[size_t(k)]->activeSelf(), k == 0 || (campaign && k == 5)) << kPanels[k];
 }
 
 TEST_P(LevelSceneTest, ButtonsDriveTheController) {
