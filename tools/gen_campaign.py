@@ -80,10 +80,10 @@ BOSS_POST = ("P26", 0, 0, 34, 180)
 SPAWNS = [("S0", 0, 0, -42, 0), ("S1", -18, 0, -42, 10), ("S2", 18, 0, -42, -10)]
 
 # Soldier templates by EnemyType (A, B, C, D, Boss) and the companion's.
-SOLDIER_TEMPLATES = ["asset:characters/soldier_a.json", "asset:characters/soldier_b.json",
-                     "asset:characters/soldier_c.json", "asset:characters/soldier_d.json",
-                     "asset:characters/boss.json"]
-COMPANION_TEMPLATE = "asset:characters/companion.json"
+SOLDIER_TEMPLATES = ["asset:prefabs/soldiers/soldier_a.json", "asset:prefabs/soldiers/soldier_b.json",
+                     "asset:prefabs/soldiers/soldier_c.json", "asset:prefabs/soldiers/soldier_d.json",
+                     "asset:prefabs/soldiers/boss.json"]
+COMPANION_TEMPLATE = "asset:prefabs/soldiers/companion.json"
 
 # ---- the level table, compactly --------------------------------------------------------------------
 LEVELS = 60

@@ -16,7 +16,9 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/util/debug.h"
 #include "level/gamemanager.h"
+#include "level/ingameproperties.h"
 #include "level/levelscontroller.h"
+#include "packages/hitbox.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -156,6 +158,36 @@ TEST_F(CampaignLevels, EveryLevelLoadsAndBringsInItsFirstWave) {
     ASSERT_TRUE(gm->playerController);
     EXPECT_LT(glm::distance(gm->playerController->transform().position(), r.playerSpwanPosition->position()), 0.5f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Level 1 end to end with the real soldier: a head shot that kills it counts the head hit and the
+// kill, pays both, empties the roster and wins the level three seconds later.
+TEST_F(CampaignLevels, LevelOneWonByAHeadShotOnItsSoldier) {
+  engine::PlayerPrefs::SetInt("UnlockIndustrial", 0);
+  load(1);
+  LevelsController* lc = LevelsController::Instance();
+  ASSERT_NE(lc, nullptr);
+  tw.advance(2.1);
+  ASSERT_EQ(lc->levelData[0].totalEnemies.size(), 1u);
+  engine::GameObject& soldier = lc->levelData[0].totalEnemies[0]->gameObject();
+  ASSERT_TRUE(soldier.activeSelf());
+  engine::Transform* head = nullptr;
+  for (HitBox* box : soldier.GetComponentsInChildren<HitBox>())
+    if (box->isHead) head = &box->transform();
+  ASSERT_NE(head, nullptr);
+  head->gameObject().GetComponent<HitBox>()->PlayerDamage(1000);
+  InGameProperties* hud = InGameProperties::Instance();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->totalHeadShot, 1);
+  EXPECT_EQ(hud->bodyShotIndex, 1);
+  EXPECT_TRUE(lc->levelData[0].totalEnemies.empty());
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Cash"), 1000);
+  tw.advance(3.2);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("UnlockIndustrial"), 1);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// Wires the soldier AI's death contracts to the level: a campaign soldier's death goes to the
+// roster (which shrinks its list, brings in the next soldier, counts the kill and runs the marked
+// slow motion), elsewhere straight to the HUD's kill count; the companion's death raises its
+// alert; a soldier reaching an "EnemyCollider" loses the level.
+#include "core/applicationcontroller.h"
+#include "level/gamemanager.h"
+#include "level/ingameproperties.h"
+#include "level/levelscontroller.h"
+#include "packages/soldier/soldierai.h"
+#include "packages/soldier/soldierlinks.h"
+
+namespace {
+
+const bool installed = [] {
+  soldier::Links::soldierDied = [](SoldierAI& s) {
+    if (ApplicationController::modeTypes == GameTypes::Campaign) {
+      if (LevelsController* lc = LevelsController::Instance()) {
+        lc->SoldierDied(&s.transform());
+        return;
+      }
+    }
+    if (InGameProperties* hud = InGameProperties::Instance()) hud->BodyShotEvent();
+  };
+  soldier::Links::companionDied = [](SoldierAI&) {
+    if (LevelsController* lc = LevelsController::Instance()) lc->CompanionDied();
+    else if (InGameProperties* hud = InGameProperties::Instance()) hud->DieCompanion();
+  };
+  soldier::Links::enemyColliderTouched = [](SoldierAI&) {
+    if (GameManager* gm = GameManager::Instance()) gm->GameFail();
+  };
+  return true;
+}();
+
+}  // namespace
