@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/world.h"
+#include "engine/render/renderer.h"
 
 namespace engine {
 
@@ -27,6 +28,7 @@ struct State {
   bool renderStarted = false;
   double physicsThisFrame = 0;
   std::vector<double> frameMs;
+  std::vector<double> drawCalls, triangles, culled;
   double totalFrame = 0, totalPhysics = 0, totalRender = 0;
   double firstFrame = -1;
 } g;
@@ -76,6 +78,12 @@ void FrameStats::EndFrame() {
   g.totalFrame += total;
   g.totalPhysics += g.physicsThisFrame;
   g.totalRender += render;
+  if (g.renderStarted) {
+    RenderCounts c = Renderer::LastFrameCounts();
+    g.drawCalls.push_back(double(c.drawCalls));
+    g.triangles.push_back(double(c.triangles));
+    g.culled.push_back(double(c.culled));
+  }
   if (g.firstFrame < 0) g.firstFrame = SecondsSinceStart();
 }
 
@@ -125,6 +133,9 @@ FrameStatsSummary FrameStats::Summary() {
     s.logicShare = std::max(0.0, 1.0 - s.physicsShare - s.renderShare);
   }
   s.firstFrameSeconds = g.firstFrame < 0 ? 0 : g.firstFrame;
+  s.drawCalls = Percentile(g.drawCalls, 50);
+  s.triangles = Percentile(g.triangles, 50);
+  s.culled = Percentile(g.culled, 50);
   s.peakResidentMB = PeakResidentMB();
   return s;
 }
@@ -133,9 +144,9 @@ std::string FrameStatsSummary::ToString() const {
   return fmt::format(
       "frame stats: {} frames, median {:.2f} ms, p95 {:.2f} ms, mean {:.2f} ms, max {:.2f} ms; "
       "game logic {:.1f}%, physics {:.1f}%, drawing {:.1f}%; first frame {:.2f} s after start; "
-      "peak resident memory {} MB",
+      "peak resident memory {} MB; per frame (median) {:.0f} draw calls, {:.0f} triangles, {:.0f} culled objects",
       frames, medianMs, p95Ms, meanMs, maxMs, logicShare * 100, physicsShare * 100, renderShare * 100,
-      firstFrameSeconds, peakResidentMB);
+      firstFrameSeconds, peakResidentMB, drawCalls, triangles, culled);
 }
 
 }  // namespace engine

@@ -38,6 +38,7 @@ std::shared_ptr<const Mesh> MeshRenderer::sharedMesh() {
   if (failed_ && resolvedFrom_ == mesh) return nullptr;
   resolvedFrom_ = mesh;
   failed_ = false;
+  cacheValid_ = false;
   try {
     resolved_ = LoadMesh(mesh);
   } catch (const std::exception& e) {
@@ -52,24 +53,62 @@ void MeshRenderer::setSharedMesh(std::shared_ptr<const Mesh> m) {
   resolved_ = std::move(m);
   failed_ = false;
   resolvedFrom_ = mesh;
+  cacheValid_ = false;
 }
 
 void MeshRenderer::worldBounds(Vector3& mn, Vector3& mx) {
-  auto m = sharedMesh();
-  if (!m || m->positions.empty()) {
+  const DrawCache& c = drawCache();
+  if (!c.mesh) {
     mn = mx = transform().position();
     return;
   }
+  mn = c.mn;
+  mx = c.mx;
+}
+
+bool MeshRenderer::poseChanged() const {
+  size_t i = 0;
+  for (const Transform* t = &transform(); t; t = t->parent(), ++i) {
+    if (i >= chain_.size()) return true;
+    const PoseSnap& s = chain_[i];
+    if (s.t != t || s.position != t->localPosition || s.rotation != t->localRotation || s.scale != t->localScale)
+      return true;
+  }
+  return i != chain_.size();
+}
+
+const MeshRenderer::DrawCache& MeshRenderer::drawCache() {
+  const Mesh* m = nullptr;
+  if (resolved_ && resolvedFrom_ == mesh) m = resolved_.get();
+  else if (auto sm = sharedMesh()) m = sm.get();
+  if (m && m->positions.empty()) m = nullptr;
+  if (cacheValid_ && m == cache_.mesh && !poseChanged()) return cache_;
+  ++cacheUpdates_;
+  cacheValid_ = true;
+  chain_.clear();
+  for (const Transform* t = &transform(); t; t = t->parent())
+    chain_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+  cache_.mesh = m;
+  cache_.model = transform().localToWorldMatrix();
+  cache_.normal = glm::mat3(glm::transpose(glm::inverse(glm::mat3(cache_.model))));
+  if (!m) {
+    cache_.mn = cache_.mx = cache_.center = Vector3(cache_.model[3]);
+    cache_.radius = 0;
+    return cache_;
+  }
   Vector3 lo = m->boundsMin(), hi = m->boundsMax();
-  glm::mat4 w = transform().localToWorldMatrix();
-  mn = Vector3(std::numeric_limits<float>::max());
-  mx = Vector3(-std::numeric_limits<float>::max());
+  Vector3 mn(std::numeric_limits<float>::max()), mx(-std::numeric_limits<float>::max());
   for (int i = 0; i < 8; ++i) {
     Vector3 c((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z);
-    Vector3 p = Vector3(w * glm::vec4(c, 1));
+    Vector3 p = Vector3(cache_.model * glm::vec4(c, 1));
     mn = glm::min(mn, p);
     mx = glm::max(mx, p);
   }
+  cache_.mn = mn;
+  cache_.mx = mx;
+  cache_.center = (mn + mx) * 0.5f;
+  cache_.radius = glm::length(mx - mn) * 0.5f;
+  return cache_;
 }
 
 void MeshRenderer::OnEnable() { gameObject().world().service<Renderer>().add(this); }

@@ -44,15 +44,41 @@ class MeshRenderer : public RendererComponent {
   // World-space bounds of the mesh (for culling and picking).
   void worldBounds(Vector3& mn, Vector3& mx);
 
+  // What the renderer needs every frame, kept between frames: the world matrix, its normal matrix
+  // and the world bounds. Recomputed only when the local pose of this object or of a parent, the
+  // parent chain or the mesh has changed since the last call (null mesh: nothing to draw).
+  struct DrawCache {
+    const Mesh* mesh = nullptr;
+    glm::mat4 model{1};
+    glm::mat3 normal{1};
+    Vector3 mn{0}, mx{0};
+    Vector3 center{0};
+    float radius = 0;
+  };
+  const DrawCache& drawCache();
+  // How many times the cache above was recomputed (tests and benchmarks).
+  long long drawCacheUpdates() const { return cacheUpdates_; }
+
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
   static void Describe(TypeInfo<MeshRenderer>& t);
 
  private:
+  struct PoseSnap {
+    const Transform* t;
+    Vector3 position;
+    Quaternion rotation;
+    Vector3 scale;
+  };
+  bool poseChanged() const;
   std::shared_ptr<const Mesh> resolved_;
   std::string resolvedFrom_;
   bool failed_ = false;
+  std::vector<PoseSnap> chain_;  // this transform, then each parent up to the root
+  DrawCache cache_;
+  bool cacheValid_ = false;
+  long long cacheUpdates_ = 0;
 };
 
 enum class LightType { Spot = 0, Directional = 1, Point = 2 };

@@ -31,22 +31,27 @@ bool g_drawUi = true;
 // ---------------------------------------------------------------------------------------------
 // Shaders
 // ---------------------------------------------------------------------------------------------
+// Meshes are drawn instanced: each instance brings its world matrix, normal matrix, colour and
+// texture scale/offset, so every run of one mesh with one texture and lighting mode is one draw.
 const char* kMeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
-uniform mat4 uModel;
+layout(location = 3) in mat4 iModel;
+layout(location = 7) in mat3 iNormal;
+layout(location = 10) in vec4 iColor;
+layout(location = 11) in vec4 iUvST;
 uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uUvST;
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
-  vec4 w = uModel * vec4(aPos, 1.0);
+  vec4 w = iModel * vec4(aPos, 1.0);
   vWorld = w.xyz;
-  vNormal = uNormalMat * aNormal;
-  vUv = aUv * uUvST.xy + uUvST.zw;
+  vNormal = iNormal * aNormal;
+  vUv = aUv * iUvST.xy + iUvST.zw;
+  vColor = iColor;
   gl_Position = uViewProj * w;
 }
 )";
@@ -72,8 +77,8 @@ const char* kMeshFSMain = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
+in vec4 vColor;
 uniform sampler2D uTex;
-uniform vec4 uColor;
 uniform int uLit;
 uniform vec3 uLightDir;    // the direction the light travels
 uniform vec3 uLightColor;  // colour x intensity (0 without a light)
@@ -83,7 +88,7 @@ uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
 out vec4 fragColor;
 void main() {
-  vec4 base = texture(uTex, vUv) * uColor;
+  vec4 base = texture(uTex, vUv) * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -225,6 +230,7 @@ struct Program {
     glDeleteShader(v);
     glDeleteShader(f);
   }
+  // Looked up once per name; the per-frame paths keep the result (see the *Uniforms structs).
   GLint loc(const char* name) {
     auto it = locs.find(name);
     if (it != locs.end()) return it->second;
@@ -250,6 +256,29 @@ struct GpuMesh {
   GLsizei count = 0;
 };
 
+// Per-instance attributes of the mesh program (see kMeshVS): model (4 columns), normal matrix
+// (3 columns), colour, texture scale/offset.
+constexpr int kInstanceFloats = 16 + 9 + 4 + 4;
+constexpr GLuint kInstanceFirstAttrib = 3;
+constexpr GLuint kInstanceAttribs = 9;
+
+struct FogUniforms {
+  GLint mode = -1, color = -1, params = -1, camPos = -1;
+};
+struct MeshUniforms {
+  GLint viewProj = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1,
+        pointPosRange = -1, pointColor = -1;
+  FogUniforms fog;
+};
+struct SpriteUniforms {
+  GLint viewProj = -1, tex = -1, color = -1;
+  FogUniforms fog;
+};
+struct SkyUniforms {
+  GLint invViewProj = -1, rotation = -1, tint = -1, exposure = -1, skyColor = -1, horizonColor = -1,
+        groundColor = -1, hasTex = -1, tex = -1, clouds = -1, sun = -1;
+};
+
 struct GpuTexture {
   std::weak_ptr<Texture> source;
   GLuint id = 0;
@@ -264,6 +293,11 @@ struct GpuTexture {
 class GpuResources : public WindowResources {
  public:
   Program mesh, sprite, sky;
+  MeshUniforms meshU;
+  SpriteUniforms spriteU;
+  SkyUniforms skyU;
+  GLuint instanceVbo = 0;
+  std::vector<float> instanceData;
   GLuint skyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint white = 0, softDot = 0;
@@ -282,6 +316,8 @@ class GpuResources : public WindowResources {
     mesh.build(kMeshVS, std::string("#version 330 core\n") + fog + kMeshFSMain, "mesh");
     sprite.build(kSpriteVS, std::string("#version 330 core\n") + fog + kSpriteFSMain, "sprite");
     sky.build(kSkyVS, kSkyFS, "sky");
+    cacheUniforms();
+    glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &spriteVao);
     glGenBuffers(1, &spriteVbo);
@@ -322,12 +358,45 @@ class GpuResources : public WindowResources {
     glDeleteTextures(1, &white);
     glDeleteTextures(1, &softDot);
     glDeleteBuffers(1, &spriteVbo);
+    glDeleteBuffers(1, &instanceVbo);
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteVertexArrays(1, &skyVao);
     glDeleteProgram(mesh.id);
     glDeleteProgram(sprite.id);
     glDeleteProgram(sky.id);
     freeTarget();
+  }
+
+  static FogUniforms fogOf(Program& p) {
+    return {p.loc("uFogMode"), p.loc("uFogColor"), p.loc("uFogParams"), p.loc("uCamPos")};
+  }
+
+  void cacheUniforms() {
+    meshU.viewProj = mesh.loc("uViewProj");
+    meshU.tex = mesh.loc("uTex");
+    meshU.lit = mesh.loc("uLit");
+    meshU.lightDir = mesh.loc("uLightDir");
+    meshU.lightColor = mesh.loc("uLightColor");
+    meshU.ambient = mesh.loc("uAmbient");
+    meshU.pointCount = mesh.loc("uPointCount");
+    meshU.pointPosRange = mesh.loc("uPointPosRange");
+    meshU.pointColor = mesh.loc("uPointColor");
+    meshU.fog = fogOf(mesh);
+    spriteU.viewProj = sprite.loc("uViewProj");
+    spriteU.tex = sprite.loc("uTex");
+    spriteU.color = sprite.loc("uColor");
+    spriteU.fog = fogOf(sprite);
+    skyU.invViewProj = sky.loc("uInvViewProj");
+    skyU.rotation = sky.loc("uRotation");
+    skyU.tint = sky.loc("uTint");
+    skyU.exposure = sky.loc("uExposure");
+    skyU.skyColor = sky.loc("uSkyColor");
+    skyU.horizonColor = sky.loc("uHorizonColor");
+    skyU.groundColor = sky.loc("uGroundColor");
+    skyU.hasTex = sky.loc("uHasTex");
+    skyU.tex = sky.loc("uTex");
+    skyU.clouds = sky.loc("uClouds");
+    skyU.sun = sky.loc("uSun");
   }
 
   void initImGui() {
@@ -420,6 +489,10 @@ class GpuResources : public WindowResources {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 8 * sizeof(float), (void*)(3 * sizeof(float)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 8 * sizeof(float), (void*)(6 * sizeof(float)));
+    for (GLuint a = 0; a < kInstanceAttribs; ++a) {
+      glEnableVertexAttribArray(kInstanceFirstAttrib + a);
+      glVertexAttribDivisor(kInstanceFirstAttrib + a, 1);
+    }
     glBindVertexArray(0);
     g.count = GLsizei(idx.size());
     g.source = m;
@@ -527,64 +600,109 @@ bool onLayer(const Camera& cam, const Component& c) {
   return layer >= 0 && layer < 32 && (uint32_t(cam.cullingMask) & (1u << uint32_t(layer)));
 }
 
-void setFog(Program& p, const glm::vec3& camPos) {
-  p.set("uFogMode", RenderSettings::fog ? int(RenderSettings::fogMode) : 0);
-  p.set("uFogColor", rgb(RenderSettings::fogColor));
-  p.set("uFogParams", glm::vec3(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance));
-  p.set("uCamPos", camPos);
+// What the frame drew (for --frame-stats and tests).
+RenderCounts g_counts, g_lastCounts;
+
+void setFog(const FogUniforms& u, const glm::vec3& camPos) {
+  glUniform1i(u.mode, RenderSettings::fog ? int(RenderSettings::fogMode) : 0);
+  glUniform3fv(u.color, 1, glm::value_ptr(rgb(RenderSettings::fogColor)));
+  glm::vec3 params(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  glUniform3fv(u.params, 1, glm::value_ptr(params));
+  glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
 }
 
+// The sky goes after the opaque geometry, on the far plane with the depth test, so only the pixels
+// nothing covers pay for its shading.
 void drawSky(GpuResources& g, const Camera& cam, float aspect) {
   Material* m = RenderSettings::skybox.get();
   if (!m) return;
   glm::mat4 view = cam.worldToCameraMatrix();
   view[3] = glm::vec4(0, 0, 0, 1);
   glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 0.01f, 179.f)), aspect, 0.1f, 10.f);
+  const SkyUniforms& u = g.skyU;
   glUseProgram(g.sky.id);
-  g.sky.set("uInvViewProj", glm::inverse(proj * view));
-  g.sky.set("uRotation", m->GetFloat("_Rotation", 0));
-  g.sky.set("uTint", rgb(m->GetColor("_Tint", Color{1, 1, 1, 1})));
-  g.sky.set("uExposure", m->GetFloat("_Exposure", 1));
-  g.sky.set("uSkyColor", rgb(m->GetColor("_SkyColor", Color{0.28f, 0.50f, 0.85f, 1})));
-  g.sky.set("uHorizonColor", rgb(m->GetColor("_HorizonColor", Color{0.72f, 0.80f, 0.90f, 1})));
-  g.sky.set("uGroundColor", rgb(m->GetColor("_GroundColor", Color{0.36f, 0.34f, 0.32f, 1})));
-  g.sky.set("uHasTex", m->mainTexture ? 1 : 0);
-  g.sky.set("uClouds", m->GetFloat("_CloudAmount", 0.6f));
-  g.sky.set("uSun", m->GetFloat("_SunIntensity", 1));
+  glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(proj * view)));
+  glUniform1f(u.rotation, m->GetFloat("_Rotation", 0));
+  glUniform3fv(u.tint, 1, glm::value_ptr(rgb(m->GetColor("_Tint", Color{1, 1, 1, 1}))));
+  glUniform1f(u.exposure, m->GetFloat("_Exposure", 1));
+  glUniform3fv(u.skyColor, 1, glm::value_ptr(rgb(m->GetColor("_SkyColor", Color{0.28f, 0.50f, 0.85f, 1}))));
+  glUniform3fv(u.horizonColor, 1, glm::value_ptr(rgb(m->GetColor("_HorizonColor", Color{0.72f, 0.80f, 0.90f, 1}))));
+  glUniform3fv(u.groundColor, 1, glm::value_ptr(rgb(m->GetColor("_GroundColor", Color{0.36f, 0.34f, 0.32f, 1}))));
+  glUniform1i(u.hasTex, m->mainTexture ? 1 : 0);
+  glUniform1f(u.clouds, m->GetFloat("_CloudAmount", 0.6f));
+  glUniform1f(u.sun, m->GetFloat("_SunIntensity", 1));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, g.texture(m->mainTexture));
-  g.sky.set("uTex", 0);
+  glUniform1i(u.tex, 0);
+  glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_CULL_FACE);
   glBindVertexArray(g.skyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++g_counts.drawCalls;
+  ++g_counts.triangles;
   glDepthMask(GL_TRUE);
   glDepthFunc(GL_LESS);
 }
 
 struct DrawItem {
   MeshRenderer* r;
+  const MeshRenderer::DrawCache* dc;
   Material* m;
   GpuMesh* mesh;
-  glm::mat4 model;
+  GLuint tex;
+  int lit;
   float dist;
 };
 
-void drawMesh(GpuResources& g, const DrawItem& it) {
-  Program& p = g.mesh;
-  p.set("uModel", it.model);
-  p.set("uNormalMat", glm::mat3(glm::transpose(glm::inverse(it.model))));
-  Material* m = it.m;
-  static Material fallback;
-  if (!m) m = &fallback;
-  p.set("uColor", vec(m->color));
-  p.set("uUvST", glm::vec4(m->mainTextureScale, m->mainTextureOffset));
-  p.set("uLit", m->shader == "Unlit" || m->shader.rfind("Unlit/", 0) == 0 ? 0 : 1);
+bool SameState(const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh && a.tex == b.tex && a.lit == b.lit; }
+
+// Writes the items' instance data in order and draws each run of equal state as one instanced call.
+void drawItems(GpuResources& g, const std::vector<DrawItem>& items) {
+  if (items.empty()) return;
+  std::vector<float>& data = g.instanceData;
+  data.resize(items.size() * kInstanceFloats);
+  float* out = data.data();
+  for (const DrawItem& it : items) {
+    const Material* m = it.m;
+    static const Material fallback;
+    if (!m) m = &fallback;
+    std::copy_n(glm::value_ptr(it.dc->model), 16, out);
+    std::copy_n(glm::value_ptr(it.dc->normal), 9, out + 16);
+    out[25] = m->color.r, out[26] = m->color.g, out[27] = m->color.b, out[28] = m->color.a;
+    out[29] = m->mainTextureScale.x, out[30] = m->mainTextureScale.y;
+    out[31] = m->mainTextureOffset.x, out[32] = m->mainTextureOffset.y;
+    out += kInstanceFloats;
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  GLuint boundTex = 0;
+  int boundLit = -1;
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, g.texture(m->mainTexture));
-  glBindVertexArray(it.mesh->vao);
-  glDrawElements(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr);
+  for (size_t i = 0; i < items.size();) {
+    size_t j = i + 1;
+    while (j < items.size() && SameState(items[i], items[j])) ++j;
+    const DrawItem& it = items[i];
+    if (it.lit != boundLit) glUniform1i(g.meshU.lit, boundLit = it.lit);
+    if (it.tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = it.tex);
+    glBindVertexArray(it.mesh->vao);
+    const size_t base = i * size_t(stride);
+    for (GLuint c = 0; c < 4; ++c)
+      glVertexAttribPointer(kInstanceFirstAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 4 * sizeof(float)));
+    for (GLuint c = 0; c < 3; ++c)
+      glVertexAttribPointer(kInstanceFirstAttrib + 4 + c, 3, GL_FLOAT, GL_FALSE, stride,
+                            (void*)(base + (16 + c * 3) * sizeof(float)));
+    glVertexAttribPointer(kInstanceFirstAttrib + 7, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + 25 * sizeof(float)));
+    glVertexAttribPointer(kInstanceFirstAttrib + 8, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + 29 * sizeof(float)));
+    glDrawElementsInstanced(GL_TRIANGLES, it.mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+    ++g_counts.drawCalls;
+    g_counts.triangles += (long long)(it.mesh->count / 3) * (long long)(j - i);
+    g_counts.drawn += (long long)(j - i);
+    i = j;
+  }
+  glBindVertexArray(0);
 }
 
 void pushQuad(std::vector<float>& v, const glm::vec3 c[4], const glm::vec2 uv[4], const glm::vec4 col[4]) {
@@ -599,10 +717,14 @@ void drawSprites(GpuResources& g, const std::vector<float>& verts, GLuint tex, c
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts.size() * sizeof(float)), verts.data(), GL_STREAM_DRAW);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, tex);
-  g.sprite.set("uColor", vec(tint));
+  glUniform4fv(g.spriteU.color, 1, glm::value_ptr(vec(tint)));
   glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
   glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts.size() / 9));
+  ++g_counts.drawCalls;
+  g_counts.triangles += (long long)(verts.size() / 27);
 }
+
+bool IsLit(const Material* m) { return !m || !(m->shader == "Unlit" || m->shader.rfind("Unlit/", 0) == 0); }
 
 void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const FrameLights& lights) {
   int vx = int(cam.rect.x * float(W)), vy = int(cam.rect.y * float(H));
@@ -624,27 +746,37 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
     case CameraClearFlags::Nothing:
       break;
   }
-  if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(g, cam, aspect);
 
   glm::mat4 view = cam.worldToCameraMatrix();
   glm::mat4 viewProj = cam.projectionMatrix(aspect) * view;
   glm::vec3 camPos = cam.transform().position();
   auto planes = frustum(viewProj);
 
+  // Culling reads each renderer's cached bounds (recomputed only when its transform moved).
   std::vector<DrawItem> opaque, blended;
   for (MeshRenderer* r : rs.meshRenderers()) {
     if (!r->isActiveAndEnabled() || !onLayer(cam, *r)) continue;
-    auto mesh = r->sharedMesh();
-    GpuMesh* gm = g.meshFor(mesh);
+    const MeshRenderer::DrawCache& dc = r->drawCache();
+    if (!dc.mesh) continue;
+    if (!sphereVisible(planes, dc.center, dc.radius)) {
+      ++g_counts.culled;
+      continue;
+    }
+    GpuMesh* gm = g.meshFor(r->sharedMesh());
     if (!gm) continue;
-    Vector3 mn, mx;
-    r->worldBounds(mn, mx);
-    glm::vec3 c = (mn + mx) * 0.5f;
-    if (!sphereVisible(planes, c, glm::length(mx - mn) * 0.5f)) continue;
     Material* m = r->drawMaterial();
-    DrawItem it{r, m, gm, r->transform().localToWorldMatrix(), glm::length(c - camPos)};
+    GLuint tex = g.texture(m ? m->mainTexture : nullptr);
+    DrawItem it{r, &dc, m, gm, tex, IsLit(m) ? 1 : 0, glm::length(dc.center - camPos)};
     (m && m->transparent() ? blended : opaque).push_back(it);
   }
+  // Opaque geometry grouped by lighting mode, texture and mesh (front to back inside a group is not
+  // worth a sort on this renderer); blended back to front.
+  std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.lit != b.lit) return a.lit < b.lit;
+    if (a.tex != b.tex) return a.tex < b.tex;
+    return a.mesh < b.mesh;
+  });
+  std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -655,34 +787,42 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  Program& p = g.mesh;
-  glUseProgram(p.id);
-  p.set("uViewProj", viewProj);
-  p.set("uTex", 0);
-  p.set("uLightDir", lights.dir);
-  p.set("uLightColor", lights.color);
-  p.set("uAmbient", lights.ambient);
-  p.set("uPointCount", lights.points);
-  if (lights.points) {
-    glUniform4fv(p.loc("uPointPosRange"), lights.points, glm::value_ptr(lights.pointPosRange[0]));
-    glUniform3fv(p.loc("uPointColor"), lights.points, glm::value_ptr(lights.pointColor[0]));
-  }
-  setFog(p, camPos);
-  for (const DrawItem& it : opaque) drawMesh(g, it);
+  const MeshUniforms& u = g.meshU;
+  auto useMeshProgram = [&] {
+    glUseProgram(g.mesh.id);
+    glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1i(u.tex, 0);
+    glUniform3fv(u.lightDir, 1, glm::value_ptr(lights.dir));
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(lights.color));
+    glUniform3fv(u.ambient, 1, glm::value_ptr(lights.ambient));
+    glUniform1i(u.pointCount, lights.points);
+    if (lights.points) {
+      glUniform4fv(u.pointPosRange, lights.points, glm::value_ptr(lights.pointPosRange[0]));
+      glUniform3fv(u.pointColor, lights.points, glm::value_ptr(lights.pointColor[0]));
+    }
+    setFog(u.fog, camPos);
+  };
+  useMeshProgram();
+  drawItems(g, opaque);
+
+  if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(g, cam, aspect);
 
   // Blended meshes back to front, reading but not writing depth.
-  std::sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
+  glEnable(GL_CULL_FACE);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
-  for (const DrawItem& it : blended) drawMesh(g, it);
+  if (!blended.empty()) {
+    useMeshProgram();
+    drawItems(g, blended);
+  }
 
   // Particles and lines: camera-facing strips, unlit.
   glDisable(GL_CULL_FACE);
   glUseProgram(g.sprite.id);
-  g.sprite.set("uViewProj", viewProj);
-  g.sprite.set("uTex", 0);
-  setFog(g.sprite, camPos);
+  glUniformMatrix4fv(g.spriteU.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniform1i(g.spriteU.tex, 0);
+  setFog(g.spriteU.fog, camPos);
   glm::mat4 camToWorld = glm::inverse(view);
   glm::vec3 right = glm::vec3(camToWorld[0]), up = glm::vec3(camToWorld[1]);
   std::vector<float> verts;
@@ -828,6 +968,7 @@ void Renderer::render() {
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
+  g_counts = RenderCounts{};
   FrameLights lights = gatherLights(*this);
   for (Camera* cam : Camera::allCameras()) drawCamera(*g, *this, *cam, W, H, lights);
 
@@ -847,7 +988,16 @@ void Renderer::render() {
   ui_draw::activeGpu = nullptr;
   ImGui::Render();
   glViewport(0, 0, W, H);
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  ImDrawData* ui = ImGui::GetDrawData();
+  ImGui_ImplOpenGL3_RenderDrawData(ui);
+  if (ui)
+    for (int i = 0; i < ui->CmdListsCount; ++i)
+      for (const ImDrawCmd& cmd : ui->CmdLists[i]->CmdBuffer)
+        if (!cmd.UserCallback && cmd.ElemCount > 0) {
+          ++g_counts.drawCalls;
+          g_counts.triangles += cmd.ElemCount / 3;
+        }
+  g_lastCounts = g_counts;
 
   // Show it.
   glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
@@ -859,6 +1009,8 @@ void Renderer::render() {
   if (framesDrawn_ % 600 == 0) g->collect();
   if (present_) win->Present();
 }
+
+RenderCounts Renderer::LastFrameCounts() { return g_lastCounts; }
 
 bool Renderer::ReadFrame(int& w, int& h, std::vector<uint8_t>& rgba) {
   GpuResources* g = currentGpu();

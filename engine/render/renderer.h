@@ -18,6 +18,15 @@ class LineRenderer;
 class ParticleSystem;
 class GpuResources;
 
+// What one drawn frame cost: draw calls (meshes, sky, particles, lines and UI), triangles sent, mesh
+// renderers drawn and mesh renderers left out by culling (summed over the cameras).
+struct RenderCounts {
+  long long drawCalls = 0;
+  long long triangles = 0;
+  long long drawn = 0;
+  long long culled = 0;
+};
+
 class Renderer : public Service {
  public:
   Renderer();
@@ -39,6 +48,9 @@ class Renderer : public Service {
   static bool Screenshot(const std::filesystem::path& file);
   // The last drawn frame as RGBA8, first row at the top; empty when nothing was drawn.
   static bool ReadFrame(int& w, int& h, std::vector<uint8_t>& rgba);
+
+  // The counts of the last frame drawn into a window (zero before the first).
+  static RenderCounts LastFrameCounts();
 
   // Frames drawn into a window so far (tests).
   long long framesDrawn() const { return framesDrawn_; }

@@ -14,6 +14,7 @@
 #include "engine/render/texture.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
+#include "engine/ui/ui_service.h"
 #include "engine/util/debug.h"
 #include "engine/window/window.h"
 
@@ -236,13 +237,12 @@ void drawTree(ImDrawList* dl, GameObject& go, const Canvas& canvas, int screenH)
   for (Transform* child : go.transform().children()) drawTree(dl, child->gameObject(), canvas, screenH);
 }
 
-void findCanvases(GameObject& go, std::vector<Canvas*>& out) {
-  if (!go.activeSelf()) return;
-  if (Canvas* c = go.GetComponent<Canvas>(); c && c->enabled() && c->isRootCanvas()) {
-    out.push_back(c);
-    return;  // nested canvases draw as part of this one
-  }
-  for (Transform* child : go.transform().children()) findCanvases(child->gameObject(), out);
+// Where an object stands in the hierarchy: sibling indices from its root down.
+std::vector<int> HierarchyKey(const GameObject& go) {
+  std::vector<int> key;
+  for (const Transform* t = &go.transform(); t; t = t->parent()) key.push_back(t->GetSiblingIndex());
+  std::reverse(key.begin(), key.end());
+  return key;
 }
 
 }  // namespace
@@ -251,10 +251,20 @@ void DrawUiWidgets(int w, int h) {
   World* world = World::currentOrNull();
   ImDrawList* dl = ui_draw::DrawList();
   if (!world || !dl) return;
-  std::vector<Canvas*> canvases;
-  for (GameObject* root : world->roots()) findCanvases(*root, canvases);
-  std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* c : canvases) {
+  // The UI service keeps the enabled canvases on active objects; the root ones draw, each with the
+  // canvases nested in it, in hierarchy order and then by sorting order.
+  UIService* ui = world->findService<UIService>();
+  if (!ui) return;
+  std::vector<std::pair<std::vector<int>, Canvas*>> canvases;
+  for (const Ref<Canvas>& r : ui->canvases()) {
+    Canvas* c = r.get();
+    if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+    canvases.emplace_back(HierarchyKey(c->gameObject()), c);
+  }
+  std::sort(canvases.begin(), canvases.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const auto& a, const auto& b) { return a.second->sortingOrder < b.second->sortingOrder; });
+  for (auto& [key, c] : canvases) {
     if (c->renderMode == Canvas::RenderMode::WorldSpace) continue;  // not drawn: no world-space UI in the game
     drawTree(dl, c->gameObject(), *c, h);
   }
