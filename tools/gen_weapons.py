@@ -119,15 +119,22 @@ def weapon_asset(slot):
     write("weapons/%s.json" % fid, data)
 
 
+def skinned(part, fid):
+    """The body and grip wear the weapon's shared skin material (tools/gen_skins.py), so a skin chosen in
+    the shop shows on the weapon in the level."""
+    part["components"][0]["fields"]["material"] = "asset:materials/weapons/%s.json" % fid
+    return part
+
+
 def weapon_prefab(slot):
     fid, name, kind, *_ = WEAPONS[slot]
     length = 0.5 if kind == "Pistol" else 0.9
     tip = length + 0.05
     twin = 0.0 if kind in ("Pistol", "Rpg", "ShotGun") else 0.03
     children = [
-        model("Body", "cube", [0, 0, length / 2], [0.08, 0.12, length], None),
+        skinned(model("Body", "cube", [0, 0, length / 2], [0.08, 0.12, length], None), fid),
         model("Barrel", "cylinder", [0, 0.03, length], [0.04 if kind != "Rpg" else 0.16, 0.15, 0.04 if kind != "Rpg" else 0.16], None),
-        model("Grip", "cube", [0, -0.1, 0.1], [0.06, 0.14, 0.06], None),
+        skinned(model("Grip", "cube", [0, -0.1, 0.1], [0.06, 0.14, 0.06], None), fid),
         obj("Audio", [comp("AudioSource", playOnAwake=False)]),
     ]
     for i, side in enumerate((twin, -twin)):
@@ -144,7 +151,9 @@ def weapon_prefab(slot):
         weapon="asset:weapons/%s.json" % fid,
     )  # sources, muzzles, smoke and shell points are found by their child names
     write("prefabs/weapons/%s.json" % fid,
-          obj(name, [comp("Animation", playAutomatically=False), controller], children, pos=[0.25, -0.25, 0.5]))
+          obj(name, [comp("Animation", playAutomatically=False), controller,
+                     comp("WeaponSkin", weaponIndex=slot, skins="asset:skins/%s.json" % fid)],
+              children, pos=[0.25, -0.25, 0.5]))
 
 
 def fists_prefab():
