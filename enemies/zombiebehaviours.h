@@ -31,7 +31,7 @@ enum class FoodAvailability : int { Available = 0, UnAvailable = 1 };
 namespace zombie {
 inline constexpr int kMarkerLayer = 11;  // last-known-position marker and waypoints
 inline constexpr int kSensorLayer = 12;  // the sight sensor sphere
-inline constexpr int kFoodLayer = 10;    // the layer named "Food"
+inline constexpr int kFoodLayer = 9;     // the layer named "Food"
 inline constexpr const char* kTag = "VorkaZombie";
 // Moves `value` towards `target` by the fraction clamp(0..1)(rate).
 inline float Towards(float value, float target, float rate) {
