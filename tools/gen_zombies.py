@@ -495,8 +495,8 @@ def yard_zombies():
         {"name": "GapJump", "components": [
             {"type": "OffMeshLink", "fields": {"startTransform": "./GapJump/Start", "endTransform": "./GapJump/End", "biDirectional": True}},
             {"type": "OffMeshLinkIdentifier", "fields": {"startBoolName": "Jump", "endBoolName": "Jump"}}],
-         "children": [{"name": "Start", "transform": {"position": [-12, 1.6, 12.4]}},
-                      {"name": "End", "transform": {"position": [-12, 1.6, 15.6]}}]},
+         "children": [{"name": "Start", "transform": {"position": [-12, 1.6, 12.2]}},
+                      {"name": "End", "transform": {"position": [-12, 1.6, 16.8]}}]},
         {"name": "Carcass", "tag": "Food", "layer": FOOD_LAYER, "transform": {"position": [12, 0.25, 15]},
          "components": [{"type": "SphereCollider", "fields": {"radius": 0.7, "isTrigger": True}},
                         {"type": "VorkaZombieFood"}],
