@@ -12,8 +12,13 @@ using engine::Transform;
 using engine::Vector3;
 
 void VorkaZombieStateManager::Awake() {
-  // Markers and waypoints are met by the zombie's body, never by its wide sight sphere.
+  // Markers and waypoints are met by the zombie's body, never by its wide sight sphere; sight
+  // spheres never meet each other, nor zombie bodies on a layer of their own (nothing there is
+  // noticed by touch, and a crowd of overlapping spheres would cost every physics step).
   engine::Physics::IgnoreLayerCollision(zombie::kMarkerLayer, zombie::kSensorLayer);
+  engine::Physics::IgnoreLayerCollision(zombie::kSensorLayer, zombie::kSensorLayer);
+  if (gameObject().layer != 0 && gameObject().layer != zombie::kSensorLayer)
+    engine::Physics::IgnoreLayerCollision(zombie::kSensorLayer, gameObject().layer);
 
   int level = zombielinks::Links::currentLevel ? zombielinks::Links::currentLevel() : 0;
   if (level == 5 && gameObject().name == "Zombie D(Clone)") StartCoroutine(TagChange());
@@ -48,6 +53,9 @@ void VorkaZombieStateManager::Awake() {
     if (&rb->transform() == &transform()) continue;
     AllChildRBodies.push_back(rb);
     rb->isKinematic = true;
+    // Kept out of the physics world until a ragdoll death needs it: a kinematic bone without its
+    // collider does nothing, and fifty zombies' bones would be re-synced every step.
+    rb->setEnabled(false);
     if (auto* c = rb->gameObject().GetComponent<engine::Collider>()) c->setEnabled(false);
   }
   AllColliders.clear();
@@ -221,10 +229,11 @@ void VorkaZombieStateManager::PerformRagdollDeath(float force, const Vector3& po
     engine::Rigidbody* rb = ref.get();
     if (!rb) continue;
     rb->isKinematic = false;
+    rb->setEnabled(true);
+    if (auto* c = rb->gameObject().GetComponent<engine::Collider>()) c->setEnabled(true);
     // Made dynamic now rather than at the next sync, so the blast lands on a body that can move.
     if (engine::PhysicsWorld* world = engine::CurrentPhysics()) world->refreshBody(rb);
     rb->AddExplosionForce(force, pos, radius);
-    if (auto* c = rb->gameObject().GetComponent<engine::Collider>()) c->setEnabled(true);
     rb->gameObject().tag = zombie::kTag;
   }
   ZombieHealthStats.fadeZombieMesh = fade;
