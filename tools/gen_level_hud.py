@@ -235,7 +235,9 @@ IMPACTS = ["Plain", "Concrete", "Wood", "Blood", "Water", "Metal", "Glass", "Mel
 def weapon_rig():
     impacts = {f"impact{k}": f"asset:prefabs/impacts/{k.lower() if k != 'ZombieBlood' else 'zombie_blood'}.json"
                for k in IMPACTS}
-    fire = {"layerMask": -261, "tracer": "asset:prefabs/tracer.json", "useTracer": True}
+    # Shots pass the player (8), Ignore Raycast (2), and the zombies' waypoint/marker (11) and sight
+    # sphere (12) triggers, which would otherwise stop a shot long before it reaches a zombie.
+    fire = {"layerMask": ~((1 << 2) | (1 << 8) | (1 << 11) | (1 << 12)), "tracer": "asset:prefabs/tracer.json", "useTracer": True}
     fire.update(impacts)
     links = {"player": "/Player", "rayfirer": "/WeaponRig/RayFirer", "grenadethrower": "/WeaponRig/GrenadeHand"}
     weapons = []

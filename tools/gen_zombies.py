@@ -571,7 +571,7 @@ def panel(colour=(0.05, 0.06, 0.08), alpha=0.55):
 
 def counter(name, label, y, value_path_name="Value"):
     return ui(name, [0, 1], [0, 1], [200, y], [340, 70], [panel()], [
-        ui("Label", [0, 0], [0, 1], [95, 0], [180, 0], [text(label, 28, (0.85, 0.85, 0.85))]),
+        ui("Label", [0, 0], [0, 1], [110, 0], [200, 0], [text(label, 26, (0.85, 0.85, 0.85))]),
         ui(value_path_name, [1, 0], [1, 1], [-70, 0], [120, 0], [text("0", 40, (1, 0.85, 0.4))])])
 
 
@@ -613,16 +613,16 @@ def yard_player():
                                         "grenadeText": "/HUD/Ammo/Grenades#Text", "healthBar": "/HUD/Health/Fill#Image",
                                         "healthText": "/HUD/Health/Value#Text", "crosshair": "/HUD/Crosshair",
                                         "painFlash": "/HUD/PainFlash#RawImage"}},
-        {"type": "InGameProperties", "fields": {"bodyShot": ["/HUD/Kills/Value#Text"], "headShot": ["/HUD/HeadShots/Value#Text"],
-                                                "currentKill": "/HUD/Killed/Value#Text", "player": "/Player",
+        {"type": "InGameProperties", "fields": {"bodyShot": ["/HUD/BodyShots/Value#Text"], "headShot": ["/HUD/HeadShots/Value#Text"],
+                                                "currentKill": "/HUD/Kills/Value#Text", "player": "/Player",
                                                 "playerController": "/Player#playercontroller", "canvas": "/HUD"}}],
         "children": [
             ui("PainFlash", [0, 0], [1, 1], [0, 0], [0, 0], [{"type": "RawImage", "fields": {"color": [0.8, 0, 0, 0.35], "raycastTarget": False}}],
                active=False),
             cross,
             counter("Kills", "KILLS", -60),
-            counter("HeadShots", "HEADSHOTS", -140),
-            counter("Killed", "ZOMBIES DOWN", -220),
+            counter("BodyShots", "BODY SHOTS", -140),
+            counter("HeadShots", "HEAD SHOTS", -220),
             ui("Ammo", [1, 0], [1, 0], [-220, 100], [380, 120], [panel()], [
                 ui("Count", [0, 0], [0, 1], [120, 0], [160, 0], [text("0", 56, (1, 1, 1))]),
                 ui("Magazine", [1, 0], [1, 1], [-90, 0], [140, 0], [text("0", 34, (0.7, 0.7, 0.7))]),

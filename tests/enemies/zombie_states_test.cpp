@@ -32,6 +32,8 @@ TEST_P(ZombieTransitions, FollowWhatTheZombieSees) {
     EXPECT_EQ(z->chaseBehaviour.currentChasingTargetTag, "Player");
     EXPECT_EQ(z->chaseBehaviour.targetPosition.get(), &pc->transform());
     EXPECT_GT(z->transform().position().z, 0.3f);  // on its way
+    ASSERT_FALSE(z->drawGizmos.lines.empty());       // the debug path to the target
+    EXPECT_NEAR(glm::distance(z->drawGizmos.lines.back().to, pc->transform().position()), 0, 0.6f);
   }
   if (c.expect == ZombieStates::Attacking) {
     // The first blow lands on the first attack step: 5 to 9 hit points.
