@@ -110,6 +110,8 @@ TEST_P(ZombieDeaths, AnimatedOrRagdollByDeathType) {
     EXPECT_LT(glm::distance(head->transform().position(), spine->transform().position()), 0.7f);
     tw.advance(1.0);
     EXPECT_TRUE(body->GetComponent<VorkaZombieStateManager>());
+    // At rest on the floor, not through it.
+    for (auto& rb : z->AllChildRBodies) EXPECT_GT(rb->transform().position().y, -0.05f) << rb->gameObject().name;
   }
   // Both the body and (after a ragdoll death) the manager go at destroyTime, 2 s after death.
   ASSERT_TRUE(until([&] { return gone(body); }, 2));

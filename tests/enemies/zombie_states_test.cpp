@@ -228,6 +228,14 @@ TEST_F(ZombieStates_, AwarenessTriggerIsNoticedOnce) {
   ASSERT_TRUE(until([&] { return z->currentZombieState == ZombieStates::Chasing; }, 1));
   EXPECT_EQ(z->chaseBehaviour.targetPosition.get(), &noise->transform());
   EXPECT_EQ(z->chaseBehaviour.currentChasingTargetTag, "AwarenessTrigger");
+  // The noise is behind it, beyond the 150 degree chase threshold: it turns on the spot first.
+  bool turned = false;
+  ASSERT_TRUE(until([&] {
+    turned |= z->_animator->GetBool("ZombieIsTurning");
+    return turned;
+  }, 1));
+  EXPECT_EQ(z->_animator->GetInteger("ZombieTurn"), 0);  // the turn state's hook took the request
+  ASSERT_TRUE(until([&] { return !z->_animator->GetBool("ZombieIsTurning"); }, 2));
 }
 
 TEST_F(ZombieStates_, StandUpHoldsTheZombieUntaggedForFourSeconds) {

@@ -19,6 +19,7 @@
 #include "enemies/zombielinks.h"
 #include "enemies/zombieprops.h"
 #include "level/ingameproperties.h"
+#include "packages/camerashake/camerashake.h"
 #include "player/playercontroller.h"
 #include "tests/support/test_world.h"
 
@@ -137,6 +138,10 @@ TEST_F(ZombieYardScene, APlayerWalkingInIsNoticedChasedStruckAndKillsAZombie) {
     }
     return false;
   }()) << "struck";
+  // The blow shakes the player's camera.
+  auto* shake = CameraShake::Instance();
+  ASSERT_TRUE(shake);
+  EXPECT_TRUE(shake->shaking());
   auto* hud = InGameProperties::Instance();
   ASSERT_TRUE(hud);
   int before = hud->bodyShotIndex;
