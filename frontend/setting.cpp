@@ -5,6 +5,7 @@
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/quality.h"
 #include "engine/util/text.h"
 #include "frontend/menumanager.h"
 #include "services/adscontroller.h"
@@ -323,6 +324,7 @@ void ScreenResolution::Awake() {
   instance = this;
   engine::Device::SetTargetFrameRate(60);
   const float s = ScaleFor(engine::Device::SystemMemoryMB());
+  engine::RenderQuality::SetDeviceScale(s);  // the 3D pass is drawn at this share of the screen
   if (s < 1.f) {
     const int w = engine::Device::screenWidth(), h = engine::Device::screenHeight();
     engine::Device::SetResolution(int(float(w) * s), int(float(h) * s), true);

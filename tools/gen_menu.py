@@ -22,6 +22,7 @@ import sys
 sys.dont_write_bytecode = True  # no __pycache__ in tools/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import png_bytes  # noqa: E402
+import rig  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -553,22 +554,17 @@ def box(name, pos, scale, color, mesh="cube", material=None):
 
 
 def figure():
-    skin, cloth, gear, boots = [0.86, 0.68, 0.52, 1], [0.32, 0.4, 0.26, 1], [0.2, 0.22, 0.2, 1], [0.14, 0.12, 0.1, 1]
-    parts = [
-        box("LegL", [-0.14, 0.45, 0], [0.2, 0.9, 0.24], cloth), box("LegR", [0.14, 0.45, 0], [0.2, 0.9, 0.24], cloth),
-        box("BootL", [-0.14, 0.06, 0.04], [0.22, 0.14, 0.32], boots),
-        box("BootR", [0.14, 0.06, 0.04], [0.22, 0.14, 0.32], boots),
-        box("Torso", [0, 1.22, 0], [0.56, 0.66, 0.3], cloth), box("Vest", [0, 1.25, 0.03], [0.6, 0.5, 0.32], gear),
-        box("ArmL", [-0.38, 1.18, 0.05], [0.16, 0.6, 0.18], cloth),
-        box("ArmR", [0.38, 1.18, 0.05], [0.16, 0.6, 0.18], cloth),
-        box("Head", [0, 1.72, 0], [0.3, 0.32, 0.3], skin), box("Helmet", [0, 1.88, 0], [0.36, 0.14, 0.36], gear),
-        box("Rifle", [0.1, 1.1, 0.3], [0.08, 0.12, 0.8], [0.12, 0.12, 0.13, 1]),
-    ]
+    """The squad's blue-capped companion on the shared character rig (tools/rig.py), idling; its
+    materials are the companion's (tools/gen_characters.py)."""
+    look = rig.Look("companion", helmet="cap", vest=(0.44, 0.66, 0.86), gun="rifle")
+    hero = rig.character(look, root_components=[
+        comp("Animator", runtimeAnimatorController="asset:" + rig.CONTROLLER),
+        comp("BoxCollider", size=[0.9, 2.0, 0.6], center=[0, 1.0, 0]),
+        comp("CharacterPointHandler", menuPanels=["/Canvas/Home/Buttons"], Scale=0.08, ObjectRotation=[0, 6, 0]),
+    ], root_name="Figure")
+    hero["transform"] = {"position": FIGURE_POS, "rotation": [0, 20, 0], "scale": [1.1, 1.1, 1.1]}
     return node("MenuCharacter", [], [
-        node("Figure", [comp("BoxCollider", size=[0.9, 2.0, 0.6], center=[0, 1.0, 0]),
-                        comp("CharacterPointHandler", menuPanels=["/Canvas/Home/Buttons"], Scale=0.08,
-                             ObjectRotation=[0, 6, 0])],
-             parts, transform={"position": FIGURE_POS, "rotation": [0, 20, 0]}),
+        hero,
         box("Ground", [FIGURE_POS[0], FIGURE_POS[1] - 0.05, FIGURE_POS[2]], [2.4, 0.1, 2.4], [0.2, 0.24, 0.28, 1],
             mesh="cylinder"),
     ])

@@ -203,7 +203,7 @@ struct DeviceState {
   int width = 1920, height = 1080;
   bool fullscreen = false;
   int resolutionRequests = 0;
-  int quality = 0;
+  int quality = 2;  // the platform starts at its top level; the settings screen applies the stored choice
   int vibrations = 0;
   std::string cursor;
   std::string lastShared;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/world.h"
+#include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 
 namespace engine {
@@ -44,7 +45,9 @@ void ParticleSystem::Emit(int count) {
 }
 
 void ParticleSystem::spawn() {
-  if (int(particles_.size()) >= std::max(0, maxParticles)) return;
+  // Lower quality levels keep fewer particles alive.
+  const int cap = int(std::ceil(float(std::max(0, maxParticles)) * RenderQuality::Current().particles));
+  if (int(particles_.size()) >= cap) return;
   Particle p;
   const Transform& t = transform();
   Quaternion rot = t.rotation();
@@ -115,7 +118,7 @@ void ParticleSystem::Simulate(float dt) {
     if (step > 0) {
       float cycleLeft = looping ? step : std::max(0.f, duration - time_);
       float emitTime = std::min(step, cycleLeft);
-      emitCarry_ += std::max(0.f, emissionRate) * emitTime;
+      emitCarry_ += std::max(0.f, emissionRate) * RenderQuality::Current().particles * emitTime;
       int n = int(emitCarry_);
       emitCarry_ -= float(n);
       Emit(n);

@@ -1,4 +1,5 @@
 #include "engine/render/renderer.h"
+#include "engine/render/quality.h"
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -303,6 +304,8 @@ class GpuResources : public WindowResources {
   GLuint white = 0, softDot = 0;
   GLuint fbo = 0, fboColor = 0, fboDepth = 0;
   int fboW = 0, fboH = 0;
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;  // the 3D pass below full resolution
+  int sceneW = 0, sceneH = 0;
   bool frameReady = false;
   std::unordered_map<const Mesh*, GpuMesh> meshes;
   std::unordered_map<const Texture*, GpuTexture> textures;
@@ -519,7 +522,36 @@ class GpuResources : public WindowResources {
     }
   }
 
+  // The 3D pass's own smaller target when the quality level draws it below the window's size.
+  void ensureSceneTarget(int w, int h) {
+    if (sceneFbo && sceneW == w && sceneH == h) return;
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    glGenTextures(1, &sceneColor);
+    glBindTexture(GL_TEXTURE_2D, sceneColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glGenRenderbuffers(1, &sceneDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glGenFramebuffers(1, &sceneFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, sceneDepth);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Debug::LogError("renderer: the scaled 3D target is incomplete");
+    sceneW = w;
+    sceneH = h;
+  }
+
   void freeTarget() {
+    if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+    if (sceneColor) glDeleteTextures(1, &sceneColor);
+    if (sceneDepth) glDeleteRenderbuffers(1, &sceneDepth);
+    sceneFbo = sceneColor = sceneDepth = 0;
+    sceneW = sceneH = 0;
     if (fbo) glDeleteFramebuffers(1, &fbo);
     if (fboColor) glDeleteTextures(1, &fboColor);
     if (fboDepth) glDeleteRenderbuffers(1, &fboDepth);
@@ -606,7 +638,9 @@ RenderCounts g_counts, g_lastCounts;
 void setFog(const FogUniforms& u, const glm::vec3& camPos) {
   glUniform1i(u.mode, RenderSettings::fog ? int(RenderSettings::fogMode) : 0);
   glUniform3fv(u.color, 1, glm::value_ptr(rgb(RenderSettings::fogColor)));
-  glm::vec3 params(RenderSettings::fogDensity, RenderSettings::fogStartDistance, RenderSettings::fogEndDistance);
+  const float reach = RenderQuality::Current().fogDistance;  // lower quality: the fog closes in
+  glm::vec3 params(RenderSettings::fogDensity / reach, RenderSettings::fogStartDistance * reach,
+                   RenderSettings::fogEndDistance * reach);
   glUniform3fv(u.params, 1, glm::value_ptr(params));
   glUniform3fv(u.camPos, 1, glm::value_ptr(camPos));
 }
@@ -970,7 +1004,27 @@ void Renderer::render() {
 
   g_counts = RenderCounts{};
   FrameLights lights = gatherLights(*this);
-  for (Camera* cam : Camera::allCameras()) drawCamera(*g, *this, *cam, W, H, lights);
+  const float scale = RenderQuality::Current().resolutionScale;
+  if (scale < 0.999f) {
+    // Below full quality the 3D pass is drawn smaller and scaled up; the UI is drawn at full size.
+    const int sw = std::max(1, int(float(W) * scale)), sh = std::max(1, int(float(H) * scale));
+    g->ensureSceneTarget(sw, sh);
+    glBindFramebuffer(GL_FRAMEBUFFER, g->sceneFbo);
+    glViewport(0, 0, sw, sh);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (Camera* cam : Camera::allCameras()) drawCamera(*g, *this, *cam, sw, sh, lights);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->sceneFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g->fbo);
+    glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+    glViewport(0, 0, W, H);
+    lastSceneSize_[0] = sw;
+    lastSceneSize_[1] = sh;
+  } else {
+    for (Camera* cam : Camera::allCameras()) drawCamera(*g, *this, *cam, W, H, lights);
+    lastSceneSize_[0] = W;
+    lastSceneSize_[1] = H;
+  }
 
   // UI pass.
   ImGuiIO& io = ImGui::GetIO();

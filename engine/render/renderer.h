@@ -52,6 +52,9 @@ class Renderer : public Service {
   // The counts of the last frame drawn into a window (zero before the first).
   static RenderCounts LastFrameCounts();
 
+  // Size in pixels of the last 3D pass (below the window's size at lower quality levels).
+  void lastSceneSize(int& w, int& h) const { w = lastSceneSize_[0]; h = lastSceneSize_[1]; }
+
   // Frames drawn into a window so far (tests).
   long long framesDrawn() const { return framesDrawn_; }
   // Present the frame (swap buffers) at the end of render(); the app's loop turns it off to present itself.
@@ -83,6 +86,7 @@ class Renderer : public Service {
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleSystem*> particles_;
   long long framesDrawn_ = 0;
+  int lastSceneSize_[2] = {0, 0};
   bool present_ = true;
 };
 

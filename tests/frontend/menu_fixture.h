@@ -13,6 +13,7 @@
 #include "engine/device/device.h"
 #include "engine/input/touch_input.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/quality.h"
 #include "engine/ui/selectables.h"
 #include "engine/ui/ui.h"
 #include "frontend/menumanager.h"
@@ -32,6 +33,8 @@ class MenuTest : public ::testing::Test {
     tw->LoadBuildTable(engine::Assets::ContentRoot() / "build.json");
   }
   void TearDown() override {
+    engine::RenderQuality::SetDeviceScale(1);
+    ScreenResolution::instance = nullptr;
     ApplicationController::modeTypes = GameTypes::Campaign;
     engine::Time::timeScale = 1;
     engine::Device::Reset();

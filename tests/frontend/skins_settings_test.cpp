@@ -4,6 +4,7 @@
 #include "audio/soundcontroller.h"
 #include "engine/core/assets.h"
 #include "engine/render/components.h"
+#include "engine/render/quality.h"
 #include "menu_fixture.h"
 #include "player/playerrotate.h"
 
@@ -273,6 +274,7 @@ TEST_F(SettingTest, LowMemoryDevicesRenderAtAFractionOfTheScreen) {
   LoadMenu();
   EXPECT_EQ(engine::Device::ResolutionRequests(), 1);
   EXPECT_EQ(engine::Device::targetFrameRate(), 60);
+  EXPECT_FLOAT_EQ(engine::RenderQuality::DeviceScale(), 0.5f);
   LoadMenu();  // once per process: the kept copy removes the menu's new one
   EXPECT_EQ(engine::Device::ResolutionRequests(), 1);
   EXPECT_EQ(engine::FindObjectsOfType<ScreenResolution>().size(), 1u);
