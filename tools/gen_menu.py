@@ -537,7 +537,7 @@ def focus_frame():
     edges = []
     for name, amin, amax, size in (("Top", (0, 1), (1, 1), (0, 6)), ("Bottom", (0, 0), (1, 0), (0, 6)),
                                    ("Left", (0, 0), (0, 1), (6, 0)), ("Right", (1, 0), (1, 1), (6, 0))):
-        edges.append(node(name, [rect(amin, (0, 0), size, anchor_max=amax), image(ACCENT, raycast=False)]))
+        edges.append(node(name, [rect(amin, (0, 0), size, anchor_max=amax), image(WHITE, raycast=False)]))
     return node("FocusFrame", [rect((0, 0), (0, 0), (100, 100), pivot=(0, 0))], edges, active=False)
 
 

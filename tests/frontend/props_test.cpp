@@ -1,5 +1,6 @@
 // Menu props, the endless level selector and keyboard / gamepad use of the menu.
 #include "engine/input/touch_input.h"
+#include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/ui/ui_service.h"
 #include "frontend/infinitelevelmanager.h"
@@ -198,6 +199,27 @@ TEST_F(KeysTest, LeftAndRightChangeAFocusedSlider) {
   Press("left");
   Press("left");
   EXPECT_NEAR(PlayerPrefs::GetFloat("TouchSens"), 1.05f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace fetest
+
+namespace fetest {
+namespace {
+
+// A press that misses every widget reaches the 3D object under it: the menu character takes it.
+TEST_F(MenuTest, APressOnTheMenuCharacterReachesIt) {
+  LoadMenu();
+  Click("/Canvas/Home/TutorialHint/Ok");
+  auto* h = engine::FindObjectOfType<CharacterPointHandler>();
+  ASSERT_NE(h, nullptr);
+  engine::Camera* cam = engine::Camera::main();
+  ASSERT_NE(cam, nullptr);
+  const engine::Vector3 s = cam->WorldToScreenPoint(h->transform().position() + engine::Vector3(0, 1.1f, 0));
+  auto& ui = tw->service<engine::UIService>();
+  ASSERT_TRUE(ui.worldPicker);
+  EXPECT_EQ(ui.worldPicker({s.x, s.y}), &h->gameObject());
+  EXPECT_EQ(ui.worldPicker({5, 5}), nullptr);  // the corner shows only the backdrop
 }
 
 }  // namespace
