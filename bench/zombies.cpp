@@ -30,7 +30,7 @@ std::shared_ptr<Prefab> Look(int i) { return Assets::Get<Prefab>(std::string("as
 struct Arena {
   World world;
   GameObject* player = nullptr;
-  explicit Arena(int zombies) {
+  explicit Arena(int zombies, bool bonesInWorld = false) {
     Physics::ResetCollisionMatrix();
     Time::timeScale = 1;
     GameObject* floor = world.CreateGameObject("Floor");
@@ -56,6 +56,9 @@ struct Arena {
       z->SetActive(false);
       z->AddComponent<SpawnHelper>()->Target = &player->transform();
       z->SetActive(true);
+      // For comparison: the ragdoll's kinematic bone bodies left in the physics world while alive.
+      if (bonesInWorld)
+        for (auto& rb : z->GetComponent<VorkaZombieStateManager>()->AllChildRBodies) rb->setEnabled(true);
     }
     world.Frames(2);
   }
@@ -66,9 +69,9 @@ struct Arena {
   }
 };
 
-void ChasingFrame(benchmark::State& state, int zombies) {
+void ChasingFrame(benchmark::State& state, int zombies, bool bonesInWorld = false) {
   Debug::SetLevel("off");
-  Arena arena(zombies);
+  Arena arena(zombies, bonesInWorld);
   float t = 0;
   for (int i = 0; i < 120; ++i) arena.frame(t += 1.f / 60);  // under way
   int chasing = 0;
@@ -80,7 +83,9 @@ void ChasingFrame(benchmark::State& state, int zombies) {
 }
 void BM_FrameWith50ChasingZombies(benchmark::State& s) { ChasingFrame(s, 50); }
 void BM_FrameWithoutZombies(benchmark::State& s) { ChasingFrame(s, 0); }
+void BM_FrameWith50ChasingZombiesBonesInWorld(benchmark::State& s) { ChasingFrame(s, 50, true); }
 BENCHMARK(BM_FrameWith50ChasingZombies)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameWith50ChasingZombiesBonesInWorld)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameWithoutZombies)->Unit(benchmark::kMillisecond);
 
 // The shipped yard with its seven zombies and 43 more: frames of one fixed step each (0.02 s).

@@ -409,6 +409,16 @@ def off_mesh_areas():
     ]
 
 
+def eating_blood():
+    """Blood spatter at a feeding zombie's head, played while it bites."""
+    return {"name": "EatingBlood", "layer": IGNORE_RAYCAST, "transform": {"position": [0, 0.05, 0.12]}, "components": [
+        {"type": "ParticleSystem", "fields": {
+            "looping": True, "playOnAwake": False, "duration": 1, "emissionRate": 14, "startLifetime": 0.5,
+            "startSpeed": 1.2, "startSize": 0.05, "gravityModifier": 1, "shapeAngle": 35,
+            "startColor": r4([0.45, 0.05, 0.04, 1]), "endColor": r4([0.3, 0.02, 0.02, 0]),
+            "material": {"shader": "Unlit", "color": [1, 1, 1, 1]}}}]}
+
+
 def zombie_prefab(z):
     root = body(z)
     s = z.look.scale
@@ -426,7 +436,7 @@ def zombie_prefab(z):
         "chaseBehaviour": {"chaseAnimation": 1, "useHeadTrack": True},
         "attackBehaviour": {"AttackDistance": 1.7, "Angle": 100, "targetMask": 1 << PLAYER_LAYER,
                             "obstacleMask": 1 << OBSTACLE_LAYER, "AttackDelay": 1, "minDamage": 5, "maxDamage": 10},
-        "eatingBehaviour": {"FoodTag": "Food"},
+        "eatingBehaviour": {"FoodTag": "Food", "EatingPfx": "asset:prefabs/zombies/eating_blood.json"},
         "offmeshBehaviour": {"OffMeshAreas": off_mesh_areas()},
         "ZombieHealthStats": {"Health": z.health, "_DeathType": z.death, "DeathID": z.death_id, "destroyTime": 4,
                               "fadeZombieMesh": True, "fadeDelay": 2.5, "fadeDuration": 1.2,
@@ -475,9 +485,16 @@ def waypoint_path(name, points):
 
 
 def placed(key, name, pos, yaw, fields=None):
+    """A zombie of a look placed in the yard. Instance overrides replace a record field as a whole,
+    so each overridden record is the look's record with the changes applied."""
     o = {"prefab": "prefabs/zombies/%s.json" % key, "name": name, "transform": {"position": r4(pos), "rotation": [0, yaw, 0]}}
     if fields:
-        o["components"] = [{"type": "VorkaZombieStateManager", "fields": fields}]
+        look = next(z for z in LOOKS if z.key == key)
+        base = next(c for c in zombie_prefab(look)["components"] if c["type"] == "VorkaZombieStateManager")["fields"]
+        merged = {}
+        for record, changes in fields.items():
+            merged[record] = dict(copy.deepcopy(base.get(record, {})), **changes)
+        o["components"] = [{"type": "VorkaZombieStateManager", "fields": merged}]
     return o
 
 
@@ -644,6 +661,7 @@ def main():
         for rel, data in material_files(z).items():
             write(rel, data)
         write("prefabs/zombies/%s.json" % z.key, zombie_prefab(z))
+    write("prefabs/zombies/eating_blood.json", eating_blood())
     write("prefabs/zombies/yard_zombies.json", yard_zombies())
     write("scenes/zombie_yard.json", yard_scene())
 

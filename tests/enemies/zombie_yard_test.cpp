@@ -101,15 +101,17 @@ TEST_F(ZombieYardScene, TheZombiesIdlePatrolCrossLinksAndEat) {
   VorkaZombieStateManager* eater = zombie("Eater");
   ASSERT_TRUE(idler && patroller && climber && eater);
   EXPECT_EQ(idler->gameObject().tag, "VorkaZombie");
-  bool ate = false, climbed = false, jumped = false, patrolled = false;
+  bool ate = false, bled = false, climbed = false, jumped = false, patrolled = false;
   for (int i = 0; i < 20 * 60; ++i) {
     tw.frames(1);
     ate |= eater->eatingBehaviour.isEating;
+    bled |= eater->eatingBehaviour.Pfx && eater->eatingBehaviour.Pfx->isPlaying();
     climbed |= climber->offmeshBehaviour.isTraversing && climber->offmeshBehaviour.currentAnimatorBool == "Climb";
     jumped |= climber->offmeshBehaviour.isTraversing && climber->offmeshBehaviour.currentAnimatorBool == "Jump";
     patrolled |= patroller->patrolBehaviour.currentWaypoint >= 1;
   }
   EXPECT_TRUE(ate);
+  EXPECT_TRUE(bled) << "the blood effect at its head while it bites";
   EXPECT_TRUE(climbed);
   EXPECT_TRUE(jumped);
   EXPECT_TRUE(patrolled);
