@@ -311,6 +311,25 @@ TEST_F(ZombieStates_, OffMeshCrossingHoldsTheAgentUntilItCompletes) {
   ASSERT_TRUE(until([&] { return z->transform().position().z > 12; }, 4));
 }
 
+TEST_F(ZombieStates_, InLevelFiveZombieDIsUntaggedForItsFirstFourSeconds) {
+  floor();
+  bake();
+  zombielinks::Links::currentLevel = [] { return 5; };
+  struct {
+    const char* name;
+    bool untagged;
+  } cases[] = {{"Zombie D(Clone)", true}, {"Zombie A(Clone)", false}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    VorkaZombieStateManager* z = zombie({.name = c.name});
+    wake(z);
+    tw.advance(3.5);
+    EXPECT_EQ(z->gameObject().tag, c.untagged ? "Untagged" : "VorkaZombie");
+    tw.advance(0.6);
+    EXPECT_EQ(z->gameObject().tag, "VorkaZombie");
+  }
+}
+
 TEST(ZombieAngles, SignedAngleAboutUp) {
   struct {
     Vector3 to;
