@@ -332,7 +332,7 @@ def campaign_panel():
 
 def zombie_panel():
     return panel("ZombieLevels", [
-        title("ZOMBIE LEVELS"), back([call("/MenuManager", "MenuManager", "LevelsIndexZombie", 1)]),
+        title("ZOMBIE LEVELS"), back([call("/MenuManager", "MenuManager", "EnablePanel", 3)]),
         top_right("Continue", "CONTINUE", [call("/MenuManager", "MenuManager", "SetZombieLevel")]),
         grid("Grid", 50, 10, "LevelsIndexZombie", 240)])
 

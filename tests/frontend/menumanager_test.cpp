@@ -221,3 +221,27 @@ TEST_F(MenuTest, TheChosenModeSurvivesARestart) {
 
 }  // namespace
 }  // namespace fetest
+
+namespace fetest {
+namespace {
+
+TEST_F(MenuTest, TheZombieGridPicksALevelAndBackKeepsTheStoredOne) {
+  PlayerPrefs::SetInt("LevelZombie", 4);
+  PlayerPrefs::SetInt("UnlockZombieLevel", 6);
+  LoadMenu();
+  menu->EnablePanel(MenuManager::kModes);
+  Click("/Canvas/Modes/Zombie");
+  Click("/Canvas/Shop/ZombieList/Levels");
+  EXPECT_TRUE(Active("/Canvas/ZombieLevels"));
+  Click("/Canvas/ZombieLevels/Back");
+  EXPECT_EQ(ActivePanel(), MenuManager::kShop);
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelZombie"), 4);
+  Click("/Canvas/Shop/ZombieList/Levels");
+  Click("/Canvas/ZombieLevels/Grid/Level6");
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelZombie"), 6);
+  EXPECT_EQ(ActivePanel(), MenuManager::kShop);
+  EXPECT_TRUE(Active("/Canvas/Shop/ZombieList"));
+}
+
+}  // namespace
+}  // namespace fetest
