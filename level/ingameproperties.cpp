@@ -369,12 +369,25 @@ void InGameProperties::CrossHairZoomOut() {
 void InGameProperties::CrossAssistColor() {
   for (auto& piece : crossHair)
     if (piece) piece->color = enemyPointColor;
+  aimOnEnemy_ = true;
   SetActive(hitMarker, true);
 }
 void InGameProperties::CrossAimColor() {
   for (auto& piece : crossHair)
     if (piece) piece->color = normelColor;
+  aimOnEnemy_ = false;
   SetActive(hitMarker, false);
+}
+
+void InGameProperties::HitMarkerFlash() {
+  SetActive(hitMarker, true);
+  StartCoroutine(hitMarkerFlash(++hitFlashToken_));
+}
+
+// Real time, so the marker also clears during the last-kill slow motion.
+engine::Routine InGameProperties::hitMarkerFlash(int token) {
+  co_await engine::WaitForSecondsRealtime{0.25f};
+  if (token == hitFlashToken_ && !aimOnEnemy_) SetActive(hitMarker, false);
 }
 
 void InGameProperties::CrosshairEnable() {
@@ -476,6 +489,7 @@ void InGameProperties::Describe(engine::TypeInfo<InGameProperties>& t) {
       .method("CrossHairZoomOut", &InGameProperties::CrossHairZoomOut)
       .method("CrossAssistColor", &InGameProperties::CrossAssistColor)
       .method("CrossAimColor", &InGameProperties::CrossAimColor)
+      .method("HitMarkerFlash", &InGameProperties::HitMarkerFlash)
       .method("CrosshairEnable", &InGameProperties::CrosshairEnable)
       .method("CrosshairDisable", &InGameProperties::CrosshairDisable)
       .method("ReloadStart", &InGameProperties::ReloadStart)

@@ -87,6 +87,8 @@ class InGameProperties : public engine::Behaviour {
   void CrossHairZoomOut();
   void CrossAssistColor();
   void CrossAimColor();
+  // A shot landed on a target's or soldier's hit box: the hit marker flashes for a moment.
+  void HitMarkerFlash();
   void CrosshairEnable();
   void CrosshairDisable();
   void ReloadStart();
@@ -122,6 +124,9 @@ class InGameProperties : public engine::Behaviour {
   static void Describe(engine::TypeInfo<InGameProperties>& t);
 
  private:
+  engine::Routine hitMarkerFlash(int token);
+  int hitFlashToken_ = 0;
+  bool aimOnEnemy_ = false;
   void showCount(const std::vector<engine::Ref<engine::Text>>& labels, int value) const;
   void swap(const engine::Ref<engine::GameObject>& on, const engine::Ref<engine::GameObject>& off) const;
 };

@@ -61,6 +61,7 @@ struct Links {
   static inline std::function<bool()> actionCamActive;    // the carrier's actionCamActive
   static inline std::function<void(bool)> setBodyShot;   // the HUD's isbodyShot
   static inline std::function<void()> headShotEvent;     // the HUD's HeadShotEvent
+  static inline std::function<void()> hitMarker;         // a player shot landed on a hit box: the HUD's hit marker
   static inline std::function<bool()> isReloadTime;      // the HUD's isReloadTime
   static inline std::function<void()> indicatorDisable;  // the level controller's IndicatorDisable
   static inline std::function<bool()> takeGrenade;       // removes one grenade from the carrier; false when none

@@ -12,6 +12,7 @@ void HitBox::PlayerDamage(float damage) {
   float amount = damage * damageMultiplier;
   // The HUD counts the head hit before the damage lands (a kill that follows still counts once).
   if (isHead && combat::Links::headShotEvent) combat::Links::headShotEvent();
+  if (combat::Links::hitMarker) combat::Links::hitMarker();
   if (auto* health = combat::FindInParents<combat::HealthTarget>(gameObject())) {
     auto* asComponent = dynamic_cast<engine::Component*>(health);
     if (!asComponent || asComponent->enabled()) health->ApplyHitBoxDamage(amount, isHead);

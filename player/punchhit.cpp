@@ -116,8 +116,19 @@ void PunchHit::moveTowards(const Vector3& target, float step) {
   p = len <= step || len == 0 ? target : p + d / len * step;
 }
 
+namespace {
+// A dead player's hands go limp: the carrier leaves the bare hands out when the player dies, and
+// they must neither punch nor throw from there.
+bool CanFight(const PunchHit& hands) {
+  const playercontroller* pc =
+      hands.playercontrol ? hands.playercontrol.get() : hands.GetComponentInParent<playercontroller>();
+  return !pc || (pc->hitpoints > 0 && !pc->gameFail);
+}
+}  // namespace
+
 void PunchHit::Update() {
   float dt = engine::Time::deltaTime;
+  const bool canFight = CanFight(*this);
   if (inventory) inventory->currentammo = 0;
 
   float k = engine::Mathf::Clamp01(2 * dt);
@@ -125,7 +136,7 @@ void PunchHit::Update() {
   if (weaponcamera) weaponcamera->fieldOfView += (weaponnormalFOV - weaponcamera->fieldOfView) * k;
 
   double now = engine::Time::timeSinceLevelLoad;
-  if (TouchInput::GetButton("ThrowGrenade") && !animating() && inventory && inventory->grenade > 0 &&
+  if (canFight && TouchInput::GetButton("ThrowGrenade") && !animating() && inventory && inventory->grenade > 0 &&
       now > double(inventory->lastGrenade) + 1.0) {
     inventory->lastGrenade = float(now);
     StartCoroutine(setThrowGrenade());
@@ -144,7 +155,7 @@ void PunchHit::Update() {
   transform().localRotation =
       glm::slerp(transform().localRotation, engine::EulerToQuat(wantedrotation), engine::Mathf::Clamp01(step * 3));
 
-  if (TouchInput::GetButton("Knife") || TouchInput::GetAxis("Knife") > 0.1f) fire();
+  if (canFight && (TouchInput::GetButton("Knife") || TouchInput::GetAxis("Knife") > 0.1f)) fire();
 }
 
 void PunchHit::Describe(engine::TypeInfo<PunchHit>& t) {

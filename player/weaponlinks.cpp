@@ -2,6 +2,7 @@
 #include "engine/core/registry.h"
 #include "level/gamemanager.h"
 #include "level/ingameproperties.h"
+#include "level/range/range_hud.h"
 #include "packages/combatlinks.h"
 #include "player/hudlinks.h"
 #include "player/namedcall.h"
@@ -56,6 +57,11 @@ const bool installed = [] {
   };
   combat::Links::setBodyShot = [](bool body) { hudlinks::SetBool("isbodyShot", body); };
   combat::Links::headShotEvent = [] { hudlinks::Call("HeadShotEvent"); };
+  // The level HUD's marker, or the practice range's where there is no level HUD.
+  combat::Links::hitMarker = [] {
+    if (!playercalls::Call(hudlinks::Hud(), "HitMarkerFlash"))
+      if (RangeHud* range = engine::FindObjectOfType<RangeHud>()) range->HitMarkerFlash();
+  };
   combat::Links::isReloadTime = [] { return hudlinks::GetBool("isReloadTime", false); };
   combat::Links::indicatorDisable = [] {
     if (GameManager* gm = GameManager::Instance()) gm->IndicatorDisable();

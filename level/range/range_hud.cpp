@@ -41,6 +41,17 @@ bool RangeHud::Bind() {
   return found;
 }
 
+void RangeHud::HitMarkerFlash() {
+  if (!hitMarker) return;
+  hitMarker->SetActive(true);
+  const int token = ++hitFlashToken_;
+  engine::Ref<engine::GameObject> marker = hitMarker;
+  StartCoroutine([](engine::Ref<engine::GameObject> m, int mine, const int* latest) -> engine::Routine {
+    co_await engine::WaitForSecondsRealtime{0.25f};
+    if (m && mine == *latest) m->SetActive(false);
+  }(marker, token, &hitFlashToken_));
+}
+
 void RangeHud::Describe(engine::TypeInfo<RangeHud>& t) {
   t.inherit<engine::Behaviour>()
       .field("ammoText", &RangeHud::ammoText)
@@ -50,6 +61,8 @@ void RangeHud::Describe(engine::TypeInfo<RangeHud>& t) {
       .field("healthText", &RangeHud::healthText)
       .field("crosshair", &RangeHud::crosshair)
       .field("painFlash", &RangeHud::painFlash)
+      .field("hitMarker", &RangeHud::hitMarker)
+      .method("HitMarkerFlash", &RangeHud::HitMarkerFlash)
       .method("Bind", &RangeHud::Bind);
 }
 

@@ -18,6 +18,9 @@ class RangeHud : public engine::Behaviour {
   engine::Ref<engine::Text> healthText;
   engine::Ref<engine::GameObject> crosshair;  // the carrier's aim marker
   engine::Ref<engine::RawImage> painFlash;
+  engine::Ref<engine::GameObject> hitMarker;  // flashes when a shot lands on a target
+
+  void HitMarkerFlash();
 
   // Links what is still unlinked; true when a carrier or a player body was found.
   bool Bind();
@@ -29,6 +32,7 @@ class RangeHud : public engine::Behaviour {
 
  private:
   bool bound_ = false;
+  int hitFlashToken_ = 0;
 };
 
 // Shows `controls` (the on-screen stick, swipe area and buttons) on touch devices, once a touch has

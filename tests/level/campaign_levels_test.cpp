@@ -191,3 +191,25 @@ TEST_F(CampaignLevels, LevelOneWonByAHeadShotOnItsSoldier) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shot that lands on a soldier flashes the level HUD's hit marker.
+TEST_F(CampaignLevels, AHitOnASoldierFlashesTheHitMarker) {
+  engine::PlayerPrefs::SetInt("AutoShoot", 0);  // no aim-on-enemy marker from the auto-shoot probe
+  load(1);
+  tw.advance(2.1);
+  LevelsController* lc = LevelsController::Instance();
+  InGameProperties* hud = InGameProperties::Instance();
+  ASSERT_TRUE(lc && hud && hud->hitMarker);
+  EXPECT_FALSE(hud->hitMarker->activeSelf());
+  engine::GameObject& soldier = lc->levelData[0].totalEnemies[0]->gameObject();
+  std::vector<HitBox*> boxes = soldier.GetComponentsInChildren<HitBox>();
+  ASSERT_FALSE(boxes.empty());
+  boxes[0]->PlayerDamage(1);
+  EXPECT_TRUE(hud->hitMarker->activeSelf());
+  tw.advance(0.3);
+  EXPECT_FALSE(hud->hitMarker->activeSelf());
+}
+
+}  // namespace

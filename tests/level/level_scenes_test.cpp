@@ -114,3 +114,28 @@ INSTANTIATE_TEST_SUITE_P(Scenes, LevelSceneTest,
                          [](const auto& info) { return std::string(info.param.first == 2 ? "Campaign" : info.param.first == 3 ? "Zombie" : "Sniper"); });
 
 }  // namespace
+
+namespace {
+
+// A bare number on the screen means nothing to a player: the level number, the enemy count and the
+// free cards left each carry a caption.
+TEST(LevelSceneCaptions, NumbersOnTheHudAndCardsAreCaptioned) {
+  for (int scene : {2, 3, 4}) {
+    lstest::TestWorld tw;
+    engine::PlayerPrefs::SetInt("LevelIndustrial", 1);
+    engine::PlayerPrefs::SetInt("LevelZombie", 1);
+    engine::PlayerPrefs::SetInt("LevelSniper", 1);
+    tw->LoadBuildTable(engine::Assets::ContentRoot() / "build.json");
+    tw->LoadSceneNow(scene);
+    for (const char* path : {"/Canvas/HUD/LevelNumber/Caption", "/Canvas/HUD/TotalKill/Caption",
+                             "/Canvas/RewardCards/CardsLeft/Caption"}) {
+      engine::GameObject* go = engine::FindByPath(tw.world(), path);
+      ASSERT_NE(go, nullptr) << "scene " << scene << " " << path;
+      auto* t = go->GetComponent<engine::Text>();
+      ASSERT_NE(t, nullptr) << path;
+      EXPECT_FALSE(t->text.empty()) << path;
+    }
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // whatever the fists' range says, and the magazine count of 0 while they are held.
 #include <gtest/gtest.h>
 
+#include "player/playercontroller.h"
 #include "tests/player/weapons_rig.h"
 
 using engine::GameObject;
@@ -106,6 +107,38 @@ TEST_F(FistsTest, PunchWhileLoweredForAGrenade) {
   EXPECT_FALSE(rig.fists->retract);
   EXPECT_FALSE(rig.grenadeHand->activeSelf());
   EXPECT_EQ(rig.carrier->grenade, 9);
+}
+
+}  // namespace
+
+namespace {
+
+// Slot 8 is where the carrier puts a dead player: the bare hands must not fight on after death.
+TEST(DeadPlayerFists, NeitherPunchesNorThrowsGrenades) {
+  for (bool dead : {false, true}) {
+    SCOPED_TRACE(dead ? "dead" : "alive");
+    Rig rig;
+    engine::PlayerPrefs::SetInt("Weapon", weaponselector::kNoWeaponSlot);
+    rig.build();
+    rig.addFists();
+    rig.player->AddComponent<engine::CharacterController>();
+    auto* body = rig.player->AddComponent<playercontroller>();
+    rig.start();
+    rig.carrier->grenade = 3;
+    if (dead) body->Damage(body->hitpoints + 1);
+    rig.frames(2);
+    EXPECT_EQ(body->gameFail, dead);
+    EXPECT_TRUE(rig.fists->gameObject().activeInHierarchy());
+    rig.button("Knife", true);
+    rig.frames(1);
+    rig.button("Knife", false);
+    rig.button("ThrowGrenade", true);
+    rig.advance(0.6);
+    rig.button("ThrowGrenade", false);
+    rig.advance(1);
+    EXPECT_EQ(rig.fists->punches, dead ? 0 : 1);
+    EXPECT_EQ(rig.carrier->grenade, dead ? 3 : 2);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/ui/graphics.h"
 #include "level/range/range_hud.h"
 #include "level/range/weapon_view.h"
+#include "packages/hitbox.h"
 #include "player/playercontroller.h"
 #include "player/weaponselector.h"
 #include "tests/support/test_world.h"
@@ -146,6 +147,23 @@ TEST_F(RangeScene, EscapePausesTheRange) {
   tw.frames(2);
   EXPECT_EQ(Time::timeScale, 1.f);
   EXPECT_FALSE(FindByPath(tw.world(), "/HUD/PausePanel")->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// A shot on a practice target flashes the hit marker on the crosshair for a moment.
+TEST_F(RangeScene, AHitOnATargetFlashesTheHitMarker) {
+  GameObject* marker = FindByPath(tw.world(), "/HUD/Crosshair/HitMarker");
+  ASSERT_NE(marker, nullptr);
+  EXPECT_FALSE(marker->activeSelf());
+  GameObject* body = FindByPath(tw.world(), "/Target1/Body");
+  ASSERT_NE(body, nullptr);
+  body->GetComponent<HitBox>()->PlayerDamage(10);
+  EXPECT_TRUE(marker->activeSelf());
+  tw.advance(0.3);
+  EXPECT_FALSE(marker->activeSelf());
 }
 
 }  // namespace
