@@ -245,7 +245,7 @@ def yard():
                        "floats": {"_CloudAmount": 0.5, "_SunIntensity": 1}},
             "fog": True, "fogMode": "Linear", "fogColor": hexcolor("BFD1E6"), "fogStartDistance": 60,
             "fogEndDistance": 220, "ambientLight": hexcolor("737885"), "ambientIntensity": 1}},
-            {"type": "RotateSkybox"}]},
+            {"type": "RotateSkybox"}, {"type": "MobileSpec"}]},
         {"name": "Sun", "transform": {"rotation": [50, -30, 0]},
          "components": [{"type": "Light", "fields": {"type": "Directional", "color": hexcolor("FFF5E0"), "intensity": 1.1}}]},
         box("Ground", (0, -0.5, 0), (2 * HALF + 4, 1, 2 * HALF + 4), ASPHALT),
