@@ -82,8 +82,10 @@ void LevelsController::GameStart() {
     }
     const engine::Transform& post = *rec->enemiesPosition[size_t(i)];
     engine::GameObject* soldier = engine::Instantiate(enemyPrefab[size_t(type)], post.position(), post.rotation());
-    // Soldiers wait at their posts until the roster brings them in.
+    // Soldiers wait at their posts until the roster brings them in. Named by appearance order
+    // ("Enemy1", "Enemy2", ...) so scripts and logs can tell them apart.
     if (soldier->activeSelf()) soldier->SetActive(false);
+    soldier->name = "Enemy" + std::to_string(i + 1);
     rec->totalEnemies.emplace_back(&soldier->transform());
   }
   if (rec->enemiesWave > int(rec->totalEnemies.size()))

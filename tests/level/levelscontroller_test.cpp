@@ -26,8 +26,10 @@ using engine::PlayerPrefs;
 class RosterTestSoldier : public engine::Behaviour {
  public:
   bool isWeapons = true, isHealth = true, isGrenade = true;
+  std::string kind;  // the template it was made from
   static void Describe(engine::TypeInfo<RosterTestSoldier>& t) {
     t.inherit<engine::Behaviour>()
+        .field("kind", &RosterTestSoldier::kind)
         .field("isWeapons", &RosterTestSoldier::isWeapons)
         .field("isHealth", &RosterTestSoldier::isHealth)
         .field("isGrenade", &RosterTestSoldier::isGrenade);
@@ -48,7 +50,7 @@ std::shared_ptr<engine::Prefab> SoldierPrefab(const std::string& name) {
   p->ref = "asset:tests/" + name + ".json";
   p->data = {{"name", name},
              {"active", false},
-             {"components", {{{"type", "RosterTestSoldier"}}, {{"type", "RosterTestIndicator"}}}}};
+             {"components", {{{"type", "RosterTestSoldier"}, {"fields", {{"kind", name}}}}, {{"type", "RosterTestIndicator"}}}}};
   return p;
 }
 
@@ -127,7 +129,8 @@ TEST_F(RosterTest, SoldiersWaitAtTheirPostsUntilTheFirstWave) {
   build({EnemyType::A, EnemyType::C, EnemyType::B}, 2);
   startLevel();
   ASSERT_EQ(roster().size(), 3u);
-  EXPECT_EQ(roster()[1]->gameObject().name, "SoldierC");
+  EXPECT_EQ(roster()[1]->gameObject().name, "Enemy2");
+  EXPECT_EQ(roster()[1]->gameObject().GetComponent<RosterTestSoldier>()->kind, "SoldierC");
   EXPECT_NEAR(roster()[2]->position().x, 6.f, 1e-4f);
   EXPECT_EQ(activeSet(), "000");
   tw.advance(1.9);
@@ -199,7 +202,8 @@ TEST_F(RosterTest, TheBossComesOnlyAfterItsWarning) {
   tw.advance(0.2);  // 6.1 s
   EXPECT_FALSE(lc->bossComing->activeSelf());
   EXPECT_TRUE(spawned[1]->gameObject().activeSelf());
-  EXPECT_EQ(spawned[1]->gameObject().name, "SoldierBoss");
+  EXPECT_EQ(spawned[1]->gameObject().name, "Enemy2");
+  EXPECT_EQ(spawned[1]->gameObject().GetComponent<RosterTestSoldier>()->kind, "SoldierBoss");
   EXPECT_FALSE(spawned[1]->gameObject().GetComponent<RosterTestSoldier>()->isWeapons);
   EXPECT_FALSE(lc->slowActionCam);
   tw.advance(1.05);
