@@ -33,13 +33,14 @@ class HealthTarget {
   virtual void ApplyHitBoxDamage(float amount, bool head) = 0;
 };
 
-// The round of the bullet-time kill shot (the drone's bullet-time sequence implements it).
+// The visible round of the bullet-time kill shot (the game's Bullet implements it).
 class BulletTimeRound {
  public:
   virtual ~BulletTimeRound() = default;
   // Flies at the round's own shooting force towards the hit collider.
   virtual void Launch(engine::Transform* hitTransform, const engine::Vector3& hitPoint) = 0;
-  virtual void StartSequence(const engine::Vector3& hitPoint) = 0;
+  // Hands the round to the bullet-time camera on `controller` (or the scene's one when null).
+  virtual void StartSequence(const engine::Vector3& hitPoint, engine::GameObject* controller) = 0;
 };
 
 // The first component of `go` implementing interface I, or null.
@@ -65,6 +66,7 @@ struct Links {
   static inline std::function<bool()> isReloadTime;      // the HUD's isReloadTime
   static inline std::function<void()> indicatorDisable;  // the level controller's IndicatorDisable
   static inline std::function<bool()> takeGrenade;       // removes one grenade from the carrier; false when none
+  static inline std::function<void()> explosiveBlown;     // an explosive prop has blown up
 };
 
 }  // namespace combat

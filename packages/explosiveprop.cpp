@@ -2,6 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/util/debug.h"
+#include "packages/combatlinks.h"
 
 void ExplosiveProp::Damage(float amount) {
   if (exploded) return;
@@ -17,6 +18,7 @@ void ExplosiveProp::Explode() {
   if (explosion) engine::Instantiate(explosion, at, engine::Quaternion(1, 0, 0, 0));
   else engine::Debug::LogError("ExplosiveProp " + gameObject().name + ": no explosion template");
   engine::Destroy(&gameObject());
+  if (combat::Links::explosiveBlown) combat::Links::explosiveBlown();
 }
 
 void ExplosiveProp::Describe(engine::TypeInfo<ExplosiveProp>& t) {

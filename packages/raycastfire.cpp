@@ -11,6 +11,7 @@
 #include "packages/combatlinks.h"
 #include "packages/explosiveprop.h"
 #include "packages/hitbox.h"
+#include "packages/sniper/ballistics.h"
 
 using engine::GameObject;
 using engine::Quaternion;
@@ -64,13 +65,36 @@ void raycastfire::FireOneShot() {
   engine::Transform& me = transform();
   float u1 = engine::Random::Range(-inaccuracy, inaccuracy);
   float u2 = engine::Random::Range(-inaccuracy, inaccuracy);
-  Vector3 dir = me.forward() + me.up() * u1 + me.right() * u2;
+  Vector3 dir = glm::normalize(me.forward() + me.up() * u1 + me.right() * u2);
+  Vector3 forward = me.forward();
   ++shotsFired;
+  if (SniperBallistics* b = ballistics.get()) {
+    // The kill shot is decided where the round would land now; a plain round flies on its own.
+    bool actionCam = useTracer && combat::Links::actionCamActive && combat::Links::actionCamActive();
+    BallisticHit predicted;
+    if (actionCam && b->Predict(me.position(), dir, range, predicted) &&
+        predicted.hit.collider->gameObject().GetComponent<HitBox>()) {
+      ++raysHit;
+      applyHit(predicted.hit, forward, true);
+      return;
+    }
+    engine::Ref<raycastfire> self = this;
+    b->Fire(me.position(), dir, range, [self, forward](const BallisticHit& h) {
+      if (!self) return;
+      ++self->raysHit;
+      self->applyHit(h.hit, forward, false);
+    });
+    return;
+  }
   RaycastHit hit;
-  if (!engine::Physics::Raycast(me.position(), glm::normalize(dir), hit, range, layerMask)) return;
+  if (!engine::Physics::Raycast(me.position(), dir, hit, range, layerMask)) return;
   ++raysHit;
+  applyHit(hit, forward, true);
+}
 
-  Push(hit, me.forward() * force);
+void raycastfire::applyHit(const RaycastHit& hit, const Vector3& forward, bool mayBulletTime) {
+  engine::Transform& me = transform();
+  Push(hit, forward * force);
   if (explosion) engine::Instantiate(explosion, hit.point, Quaternion(1, 0, 0, 0), nullptr);
 
   bool actionCam = combat::Links::actionCamActive && combat::Links::actionCamActive();
@@ -92,9 +116,10 @@ void raycastfire::FireOneShot() {
   if (HitBox* box = target.GetComponent<HitBox>()) {
     impact(impactBlood, hit, true);
     if (combat::Links::setBodyShot) combat::Links::setBodyShot(target.name != "mixamorig:Head");
-    if (useTracer && actionCam && bulletTime(hit)) return;
+    if (mayBulletTime && useTracer && actionCam && bulletTime(hit)) return;
+    engine::Ref<HitBox> keep = box;
     target.SendMessageUpwards("Damage", damage);
-    box->PlayerDamage(damage);
+    if (keep) keep->PlayerDamage(damage);
     return;
   }
   if (target.GetComponent<ExplosiveProp>()) {
@@ -127,7 +152,7 @@ bool raycastfire::bulletTime(const RaycastHit& hit) {
   }
   GameObject& target = hit.collider->gameObject();
   shot->Launch(&hit.collider->transform(), hit.point);
-  shot->StartSequence(hit.point);
+  shot->StartSequence(hit.point, bulletTimeController.get());
   // The soldier freezes for the slow-motion shot and its health stops taking hits meanwhile.
   for (engine::Transform* t = &target.transform(); t; t = t->parent()) {
     if (auto* anim = t->gameObject().GetComponent<engine::Animator>()) { anim->setEnabled(false); break; }
@@ -179,6 +204,7 @@ void raycastfire::Describe(engine::TypeInfo<raycastfire>& t) {
       .field("bulletSpawnPoint", &raycastfire::bulletSpawnPoint)
       .field("bulletTemplate", &raycastfire::bulletTemplate)
       .field("bulletTimeController", &raycastfire::bulletTimeController)
+      .field("ballistics", &raycastfire::ballistics)
       .field("shotsFired", &raycastfire::shotsFired)
       .field("raysHit", &raycastfire::raysHit)
       .method("Fire", &raycastfire::Fire)

@@ -11,6 +11,8 @@
 #include "engine/core/scene.h"
 #include "engine/physics/physics.h"
 
+class SniperBallistics;
+
 class raycastfire : public engine::Behaviour {
  public:
   // ---- written by the weapon controllers ----
@@ -40,6 +42,9 @@ class raycastfire : public engine::Behaviour {
   engine::Ref<engine::Transform> bulletSpawnPoint;
   std::shared_ptr<engine::Prefab> bulletTemplate;      // carries a combat::BulletTimeRound
   engine::Ref<engine::GameObject> bulletTimeController;
+  // With a ballistics system the shot is a round with flight time and drop: its impact meets the
+  // same contract when it lands. Without one the ray hits at once.
+  engine::Ref<SniperBallistics> ballistics;
 
   // ---- counters for the HUD of the shooting range and the console ----
   int shotsFired = 0;  // rays cast
@@ -58,4 +63,7 @@ class raycastfire : public engine::Behaviour {
   void impact(const std::shared_ptr<engine::Prefab>& effect, const engine::RaycastHit& hit, bool parented);
   const std::shared_ptr<engine::Prefab>* surfaceEffect(const std::string& tag) const;
   bool bulletTime(const engine::RaycastHit& hit);
+  // What a shot does to what it met (push, tracer, impact effects, damage); `forward` is the
+  // direction the shot left in.
+  void applyHit(const engine::RaycastHit& hit, const engine::Vector3& forward, bool mayBulletTime);
 };

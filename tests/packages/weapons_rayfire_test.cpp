@@ -35,7 +35,7 @@ class FakeRound : public engine::Behaviour, public combat::BulletTimeRound {
   static inline int launched = 0;
   static inline Vector3 target{0};
   void Launch(engine::Transform*, const Vector3& hitPoint) override { ++launched, target = hitPoint; }
-  void StartSequence(const Vector3&) override {}
+  void StartSequence(const Vector3&, engine::GameObject*) override {}
   static void Describe(engine::TypeInfo<FakeRound>& t) { t.inherit<engine::Behaviour>(); }
 };
 

@@ -1,0 +1,96 @@
+#include "enemies/snipersoldier.h"
+
+#include <glm/geometric.hpp>
+
+#include "core/applicationcontroller.h"
+#include "engine/anim/animator.h"
+#include "engine/core/gameobject.h"
+#include "engine/core/time.h"
+#include "engine/physics/physics.h"
+#include "engine/util/debug.h"
+#include "level/levelscontrollersniper.h"
+#include "player/hudlinks.h"
+
+using engine::Vector3;
+
+void SniperSoldier::DeathContract(engine::GameObject& soldier) {
+  if (ApplicationController::modeTypes != GameTypes::Sniper) return;
+  if (LevelsControllerSniper* lc = LevelsControllerSniper::Instance()) {
+    if (soldier.CompareTag("SniperTargetEnemy")) lc->levelComplete();
+    else lc->EnemyCount();
+  }
+  hudlinks::Call("BodyShotEvent");
+}
+
+void SniperSoldier::ApplyHitBoxDamage(float amount, bool head) {
+  if (dead) return;
+  lastHitFrame_ = engine::Time::frameCount;
+  ++hits;
+  if (head) ++headHits;
+  health -= amount;
+  if (health <= 0) Die();
+}
+
+void SniperSoldier::Damage(float amount) {
+  if (dead || lastHitFrame_ == engine::Time::frameCount) return;
+  health -= amount;
+  if (health <= 0) Die();
+}
+
+void SniperSoldier::Die() {
+  if (dead) return;
+  dead = true;
+  health = 0;
+  DeathContract(gameObject());
+  if (auto* anim = GetComponentInChildren<engine::Animator>()) {
+    anim->setEnabled(true);
+    anim->SetFloat("Speed", 0);
+    anim->SetBool("Dead", true);
+  }
+  // The body no longer takes shots.
+  for (engine::GameObject* go : engine::World::current().allObjects())
+    if (go->transform().IsChildOf(&transform()))
+      if (auto* c = go->GetComponent<engine::BoxCollider>()) c->setEnabled(false);
+}
+
+void SniperSoldier::Update() {
+  if (dead || patrolPoints.empty()) return;
+  auto* anim = GetComponentInChildren<engine::Animator>();
+  if (paused_ > 0) {
+    paused_ -= engine::Time::deltaTime;
+    if (anim) anim->SetFloat("Speed", 0);
+    return;
+  }
+  engine::Transform& me = transform();
+  patrolIndex %= int(patrolPoints.size());
+  Vector3 goal = patrolPoints[size_t(patrolIndex)];
+  Vector3 d = goal - me.localPosition;
+  d.y = 0;
+  float l = glm::length(d);
+  float stepLen = speed * engine::Time::deltaTime;
+  if (l <= stepLen) {
+    me.localPosition = Vector3(goal.x, me.localPosition.y, goal.z);
+    patrolIndex = (patrolIndex + 1) % int(patrolPoints.size());
+    paused_ = pauseTime;
+    return;
+  }
+  me.localPosition += d / l * stepLen;
+  me.localRotation = engine::LookRotation(d);
+  if (anim) anim->SetFloat("Speed", speed);
+}
+
+void SniperSoldier::Describe(engine::TypeInfo<SniperSoldier>& t) {
+  t.inherit<engine::Behaviour>()
+      .field("health", &SniperSoldier::health)
+      .field("dead", &SniperSoldier::dead)
+      .field("patrolPoints", &SniperSoldier::patrolPoints)
+      .field("speed", &SniperSoldier::speed)
+      .field("pauseTime", &SniperSoldier::pauseTime)
+      .field("patrolIndex", &SniperSoldier::patrolIndex)
+      .field("hits", &SniperSoldier::hits)
+      .field("headHits", &SniperSoldier::headHits)
+      .method("Damage", &SniperSoldier::Damage)
+      .method("Die", &SniperSoldier::Die);
+}
+
+LS_COMPONENT(SniperSoldier);
