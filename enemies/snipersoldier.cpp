@@ -32,7 +32,18 @@ void SniperSoldier::ApplyHitBoxDamage(float amount, bool head) {
 }
 
 void SniperSoldier::Damage(float amount) {
-  if (dead || lastHitFrame_ == engine::Time::frameCount) return;
+  if (dead) return;
+  // A shot sends this just before its hit-box damage: held to the end of the frame and dropped
+  // when a hit box reported in the same frame.
+  pending_ += amount;
+  pendingFrame_ = engine::Time::frameCount;
+}
+
+void SniperSoldier::LateUpdate() {
+  if (pending_ <= 0) return;
+  float amount = pending_;
+  pending_ = 0;
+  if (dead || lastHitFrame_ == pendingFrame_) return;
   health -= amount;
   if (health <= 0) Die();
 }
@@ -93,4 +104,36 @@ void SniperSoldier::Describe(engine::TypeInfo<SniperSoldier>& t) {
       .method("Die", &SniperSoldier::Die);
 }
 
+void MovingPlatform::Update() {
+  if (stopped || points.size() < 2) return;
+  if (paused_ > 0) {
+    paused_ -= engine::Time::deltaTime;
+    return;
+  }
+  engine::Transform& me = transform();
+  index %= int(points.size());
+  Vector3 d = points[size_t(index)] - me.localPosition;
+  float l = glm::length(d);
+  float stepLen = speed * engine::Time::deltaTime;
+  if (l <= stepLen) {
+    me.localPosition = points[size_t(index)];
+    index = (index + 1) % int(points.size());
+    paused_ = pauseTime;
+    return;
+  }
+  me.localPosition += d / l * stepLen;
+  Vector3 flat(d.x, 0, d.z);
+  if (glm::length(flat) > 1e-4f) me.localRotation = engine::LookRotation(flat);
+}
+
+void MovingPlatform::Describe(engine::TypeInfo<MovingPlatform>& t) {
+  t.inherit<engine::Behaviour>()
+      .field("points", &MovingPlatform::points)
+      .field("speed", &MovingPlatform::speed)
+      .field("pauseTime", &MovingPlatform::pauseTime)
+      .field("index", &MovingPlatform::index)
+      .field("stopped", &MovingPlatform::stopped);
+}
+
 LS_COMPONENT(SniperSoldier);
+LS_COMPONENT(MovingPlatform);

@@ -9,6 +9,23 @@
 #include "engine/core/ref.h"
 #include "packages/combatlinks.h"
 
+// A vehicle driving back and forth between points (in its parent's space), pausing at each end;
+// whatever rides on it moves with it.
+class MovingPlatform : public engine::Behaviour {
+ public:
+  std::vector<engine::Vector3> points;
+  float speed = 4;
+  float pauseTime = 1;
+  int index = 0;
+  bool stopped = false;  // set to halt it (a cut scene, a test)
+
+  void Update() override;
+  static void Describe(engine::TypeInfo<MovingPlatform>& t);
+
+ private:
+  float paused_ = 0;
+};
+
 class SniperSoldier : public engine::Behaviour, public combat::HealthTarget {
  public:
   float health = 100;
@@ -21,12 +38,13 @@ class SniperSoldier : public engine::Behaviour, public combat::HealthTarget {
   int headHits = 0;
 
   void ApplyHitBoxDamage(float amount, bool head) override;
-  // Blasts reach soldiers only through this message; shots also send it, so it is taken only when
-  // no hit box has reported the same frame.
+  // Blasts reach soldiers only through this message; shots also send it, so it is taken (at the end
+  // of the frame) only when no hit box has reported in the same frame.
   void Damage(float amount);
   void Die();
 
   void Update() override;
+  void LateUpdate() override;
   static void Describe(engine::TypeInfo<SniperSoldier>& t);
 
   // The missions' death contract for any target (soldier stand-ins and the soldier AI alike).
@@ -34,5 +52,7 @@ class SniperSoldier : public engine::Behaviour, public combat::HealthTarget {
 
  private:
   long long lastHitFrame_ = -1;
+  long long pendingFrame_ = -1;
+  float pending_ = 0;
   float paused_ = 0;
 };

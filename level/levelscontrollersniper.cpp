@@ -9,6 +9,7 @@
 #include "packages/combatlinks.h"
 #include "packages/sniper/bullettime.h"
 #include "packages/sniper/sniperrig.h"
+#include "player/weaponselector.h"
 
 using engine::PlayerPrefs;
 
@@ -125,7 +126,16 @@ void LevelsControllerSniper::EnableLevels(int) {
 void LevelsControllerSniper::CutSceneCompleted() {
   if (typingAudioSource) typingAudioSource->Stop();
   if (dialoguePanel) dialoguePanel->SetActive(false);
-  if (playerController) playerController->SetActive(true);
+  if (playerController) {
+    playerController->SetActive(true);
+    // The rig was switched off before its carrier could draw the rifle; draw it now.
+    if (auto* ws = playerController->GetComponent<weaponselector>()) {
+      int slot = ws->currentweapon;
+      bool drawn = slot >= 0 && size_t(slot) < ws->Weapons.size() && ws->Weapons[size_t(slot)] &&
+                   ws->Weapons[size_t(slot)]->gameObject().activeSelf();
+      if (!drawn) ws->SwitchWeapon(slot);
+    }
+  }
   if (CutSceneCamera) CutSceneCamera->SetActive(false);
   if (const Enemies* e = at(dialoguesData); e && e->cutScene) e->cutScene->SetActive(false);
   placeRig(false);

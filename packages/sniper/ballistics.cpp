@@ -32,6 +32,16 @@ bool SniperBallistics::Advance(BallisticRound& r, float dt, float gravity, int m
   return false;
 }
 
+bool SniperBallistics::Penetrates(const engine::RaycastHit& hit) {
+  return hit.collider && hit.collider->gameObject().CompareTag("glass");
+}
+
+void SniperBallistics::passThrough(BallisticRound& r) {
+  float l = glm::length(r.velocity);
+  if (l > 0) r.position += r.velocity / l * 0.05f;
+  r.travelled += 0.05f;
+}
+
 void SniperBallistics::Fire(const Vector3& origin, const Vector3& direction, float maxDistance,
                             std::function<void(const BallisticHit&)> onImpact) {
   float l = glm::length(direction);
@@ -57,6 +67,10 @@ bool SniperBallistics::Predict(const Vector3& origin, const Vector3& direction, 
   while (r.age < maxFlightTime && r.travelled < r.maxDistance) {
     Vector3 v = r.velocity;
     if (Advance(r, dt, gravity, layerMask, out.hit)) {
+      if (Penetrates(out.hit)) {
+        passThrough(r);
+        continue;
+      }
       out.hitTransform = &out.hit.collider->transform();
       out.velocity = v;
       out.flightTime = r.age;
@@ -79,7 +93,14 @@ void SniperBallistics::Step(float dt) {
       h.hitTransform = &h.hit.collider->transform();
       h.velocity = v;
       h.flightTime = r.age;
-      struck.emplace_back(h, std::move(r.onImpact));
+      if (Penetrates(h.hit)) {
+        // Glass breaks and the round flies on.
+        struck.emplace_back(h, r.onImpact);
+        passThrough(r);
+        rounds_.push_back(std::move(r));
+      } else {
+        struck.emplace_back(h, std::move(r.onImpact));
+      }
     } else if (r.age < maxFlightTime && r.travelled < r.maxDistance) {
       rounds_.push_back(std::move(r));
     }

@@ -2,7 +2,7 @@
 // Sniper ballistics: rounds with a muzzle velocity, gravity drop and flight time, stepped every frame
 // on game time (so bullet time slows them too) as short segment casts. Each impact is reported to the
 // round's own handler (the ray fire applies its shot contract there) and to every any-hit listener
-// (drones). The system also carries the bullet-time flag the rig's look reads.
+// (drones); glass is struck and passed through. The system also carries the bullet-time flag the rig's look reads.
 #include <functional>
 #include <vector>
 
@@ -67,8 +67,11 @@ class SniperBallistics : public engine::Behaviour {
 
   // One segment of a round's flight: position and velocity after dt; true with `hit` on an impact.
   static bool Advance(BallisticRound& r, float dt, float gravity, int mask, engine::RaycastHit& hit);
+  // Rounds go through glass (tag "glass"): the pane is struck and reported, the round flies on.
+  static bool Penetrates(const engine::RaycastHit& hit);
 
  private:
+  static void passThrough(BallisticRound& r);
   std::vector<BallisticRound> rounds_;
   static inline std::vector<std::pair<int, std::function<void(const BallisticHit&)>>> listeners_;
   static inline int nextListener_ = 1;

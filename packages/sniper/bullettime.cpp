@@ -47,6 +47,8 @@ void BulletTimeCamera::StartSequence(engine::GameObject* round, const Vector3& h
   ++sequences;
   if (SniperBallistics* b = SniperBallistics::Instance()) b->isBulletTimeRunning = true;
   if (bullettime::Hooks::hideHUD) bullettime::Hooks::hideHUD(false);
+  for (auto& g : hideDuring)
+    if (g) g->SetActive(false);
 
   Vector3 dir = hitPoint - round->transform().position();
   bulletTrackIndex = chooseTrack(bulletTracks, round->transform().position(), dir);
@@ -95,6 +97,8 @@ void BulletTimeCamera::EndSequence() {
     if (auto* clock = combat::FindOn<bullettime::Clock>(*timeScaleController)) clock->SpeedUpTime();
   if (SniperBallistics* b = SniperBallistics::Instance()) b->isBulletTimeRunning = false;
   if (bullettime::Hooks::hideHUD) bullettime::Hooks::hideHUD(true);
+  for (auto& g : hideDuring)
+    if (g) g->SetActive(true);
 }
 
 void BulletTimeCamera::OnDisable() { EndSequence(); }
@@ -105,6 +109,7 @@ void BulletTimeCamera::Describe(engine::TypeInfo<BulletTimeCamera>& t) {
       .field("enemyTracks", &BulletTimeCamera::enemyTracks)
       .field("cart", &BulletTimeCamera::cart)
       .field("timeScaleController", &BulletTimeCamera::timeScaleController)
+      .field("hideDuring", &BulletTimeCamera::hideDuring)
       .field("checkDistance", &BulletTimeCamera::checkDistance)
       .field("changeDistance", &BulletTimeCamera::changeDistance)
       .field("bulletTrackSpeed", &BulletTimeCamera::bulletTrackSpeed)

@@ -68,6 +68,7 @@ class BulletTimeCamera : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> enemyTracks;   // tried in order around the target
   engine::Ref<engine::GameObject> cart;                       // camera cart (inactive until needed)
   engine::Ref<engine::GameObject> timeScaleController;
+  std::vector<engine::Ref<engine::GameObject>> hideDuring;  // switched off while a sequence runs (rig UI)
   float checkDistance = 4;     // how far along the track's forward its box is swept
   float changeDistance = 6;    // round this close to its target: switch to a target track
   float bulletTrackSpeed = 0;  // 0: follow the round's own speed

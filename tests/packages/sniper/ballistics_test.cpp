@@ -92,6 +92,22 @@ TEST_F(BallisticsTest, EveryImpactReachesEachListenerOnceAndNothingAfterUnsubscr
   EXPECT_EQ(heard, 3);
 }
 
+TEST_F(BallisticsTest, RoundsBreakThroughGlassAndStopAtTheWallBehind) {
+  GameObject* pane = wall(60);
+  pane->tag = "glass";
+  GameObject* back = wall(90);
+  std::vector<engine::GameObject*> struck;
+  b->Fire(Vector3(0, 1, 0), Vector3(0, 0, 1), 1000,
+          [&](const BallisticHit& h) { struck.push_back(&h.hit.collider->gameObject()); });
+  tw.frames(10);
+  ASSERT_EQ(struck.size(), 2u);
+  EXPECT_EQ(struck[0], pane);
+  EXPECT_EQ(struck[1], back);
+  BallisticHit predicted;
+  ASSERT_TRUE(b->Predict(Vector3(0, 1, 0), Vector3(0, 0, 1), 1000, predicted));
+  EXPECT_EQ(&predicted.hit.collider->gameObject(), back) << "the prediction looks past the glass";
+}
+
 TEST_F(BallisticsTest, TheRayFireAppliesItsContractWhenTheRoundLands) {
   int headShots = 0;
   auto savedHead = combat::Links::headShotEvent;

@@ -1,0 +1,100 @@
+// Sniper missions: one ballistic round step (a 1/60 s segment cast through the city, drop included)
+// and the two camera-track clearance tests, measured in the shipped sniper scene with its full map.
+// Budgets: a round step at most 5 us, a clearance test at most 100 us.
+#include <benchmark/benchmark.h>
+
+#include "engine/core/assets.h"
+#include "engine/core/world.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/player_prefs.h"
+#include "enemies/bullettime.h"
+#include "level/levelscontrollersniper.h"
+#include "engine/util/debug.h"
+#include "packages/sniper/ballistics.h"
+
+using namespace engine;
+
+namespace {
+
+struct SniperScene {
+  World world;
+  LevelsControllerSniper* lc = nullptr;
+  SniperScene() {
+    Debug::SetLevel("off");  // the clearance tests name what blocks them; not the cost measured here
+    PlayerPrefs::SetString("Mode", "Sniper");
+    PlayerPrefs::SetInt("LevelSniper", 1);
+    world.LoadBuildTable(Assets::ContentRoot() / "build.json");
+    world.LoadSceneNow(4);
+    world.Frames(2);
+    lc = LevelsControllerSniper::Instance();
+    if (lc) lc->SkipCutScene();
+    world.Frames(2);
+  }
+};
+
+SniperScene& Scene() {
+  static SniperScene s;
+  return s;
+}
+
+void BallisticRoundStep(benchmark::State& state) {
+  SniperScene& s = Scene();
+  SniperBallistics* b = SniperBallistics::Instance();
+  Vector3 from = s.lc->playerSpwanPosition[0]->position() + Vector3(0, 1.6f, 0);
+  Vector3 dir = glm::normalize(Vector3(0.1f, -0.35f, 1));
+  BallisticRound r;
+  auto reset = [&] {
+    r = BallisticRound{};
+    r.position = from;
+    r.velocity = dir * b->muzzleVelocity;
+    r.maxDistance = 1000;
+  };
+  reset();
+  RaycastHit hit;
+  long steps = 0, impacts = 0;
+  for (auto _ : state) {
+    if (SniperBallistics::Advance(r, 1.f / 60.f, b->gravity, b->layerMask, hit)) {
+      ++impacts;
+      reset();
+    } else if (r.travelled >= r.maxDistance) {
+      reset();
+    }
+    ++steps;
+    benchmark::DoNotOptimize(r.position);
+  }
+  state.counters["impacts_per_step"] = double(impacts) / double(std::max(1L, steps));
+}
+
+template <class Track>
+void Clearance(benchmark::State& state, const char* trackName) {
+  SniperScene& s = Scene();
+  Track* track = nullptr;
+  for (Track* t : s.world.FindObjectsOfType<Track>(true))
+    if (t->gameObject().name == trackName) track = t;
+  if (!track) {
+    state.SkipWithError("no track");
+    return;
+  }
+  // Beside a round leaving the nest, and around a target in the streets: some tests pass, some hit.
+  Transform& at = track->transform();
+  Vector3 nest = s.lc->playerSpwanPosition[0]->position() + Vector3(0, 1.6f, 0);
+  std::vector<Vector3> spots;
+  for (int i = 0; i < 16; ++i) spots.push_back(nest + Vector3(float(i) * 2.f, -float(i) * 2.f, float(i) * 4.f));
+  size_t k = 0;
+  long clear = 0, n = 0;
+  for (auto _ : state) {
+    at.setPosition(spots[k++ % spots.size()]);
+    clear += track->CheckIfPathISClear(&at, 3, at.rotation());
+    ++n;
+  }
+  state.counters["clear_share"] = double(clear) / double(std::max(1L, n));
+}
+
+void BulletTrackClearance(benchmark::State& state) { Clearance<CamrigBulletPathController>(state, "BesideRight"); }
+void EnemyTrackClearance(benchmark::State& state) { Clearance<CamrigEnemyPathController>(state, "TargetRight"); }
+
+}  // namespace
+
+BENCHMARK(BallisticRoundStep);
+BENCHMARK(BulletTrackClearance);
+BENCHMARK(EnemyTrackClearance);
