@@ -65,6 +65,21 @@ void BallisticRoundStep(benchmark::State& state) {
   state.counters["impacts_per_step"] = double(impacts) / double(std::max(1L, steps));
 }
 
+// The baseline: the engine's bare ray query over the same 50 m segments the round steps through.
+void RaycastSegmentBaseline(benchmark::State& state) {
+  SniperScene& s = Scene();
+  SniperBallistics* b = SniperBallistics::Instance();
+  Vector3 from = s.lc->playerSpwanPosition[0]->position() + Vector3(0, 1.6f, 0);
+  Vector3 dir = glm::normalize(Vector3(0.1f, -0.35f, 1));
+  float len = b->muzzleVelocity / 60.f;
+  RaycastHit hit;
+  int k = 0;
+  for (auto _ : state) {
+    Vector3 a = from + dir * (len * float(k++ % 3));
+    benchmark::DoNotOptimize(Physics::Raycast(a, dir, hit, len, b->layerMask, QueryTriggerInteraction::Ignore));
+  }
+}
+
 template <class Track>
 void Clearance(benchmark::State& state, const char* trackName) {
   SniperScene& s = Scene();
@@ -95,6 +110,32 @@ void EnemyTrackClearance(benchmark::State& state) { Clearance<CamrigEnemyPathCon
 
 }  // namespace
 
+// Rounds stepped by the system, `range(0)` in flight at once (refired as they land): time per round.
+void BallisticSystemStep(benchmark::State& state) {
+  SniperScene& s = Scene();
+  SniperBallistics* b = SniperBallistics::Instance();
+  Vector3 from = s.lc->playerSpwanPosition[0]->position() + Vector3(0, 1.6f, 0);
+  const int n = int(state.range(0));
+  auto refill = [&] {
+    for (int i = int(b->inFlight()); i < n; ++i)
+      b->Fire(from, Vector3(0.02f * float(i % 7) - 0.06f, -0.3f, 1), 1000, nullptr);
+  };
+  for (auto _ : state) {
+    refill();
+    b->Step(1.f / 60.f);
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+}
+
 BENCHMARK(BallisticRoundStep);
+BENCHMARK(BallisticSystemStep)->Arg(1)->Arg(8);
+BENCHMARK(RaycastSegmentBaseline);
+// The same with the per-query transform sync switched off: what the ray itself costs.
+void RaycastSegmentNoSync(benchmark::State& state) {
+  Physics::autoSyncTransforms = false;
+  RaycastSegmentBaseline(state);
+  Physics::autoSyncTransforms = true;
+}
+BENCHMARK(RaycastSegmentNoSync);
 BENCHMARK(BulletTrackClearance);
 BENCHMARK(EnemyTrackClearance);

@@ -64,6 +64,7 @@ bool SniperBallistics::Predict(const Vector3& origin, const Vector3& direction, 
   r.velocity = direction / l * muzzleVelocity;
   r.maxDistance = maxDistance;
   const float dt = 1.f / 120.f;
+  BatchedQueries batch;
   while (r.age < maxFlightTime && r.travelled < r.maxDistance) {
     Vector3 v = r.velocity;
     if (Advance(r, dt, gravity, layerMask, out.hit)) {
@@ -80,31 +81,45 @@ bool SniperBallistics::Predict(const Vector3& origin, const Vector3& direction, 
   return false;
 }
 
+SniperBallistics::BatchedQueries::BatchedQueries() : previous(engine::Physics::autoSyncTransforms) {
+  // Every query brings moved colliders up to date first; nothing moves while the rounds are cast,
+  // so one update (an empty query does it) serves the whole batch.
+  engine::RaycastHit none;
+  engine::Physics::Raycast(engine::Vector3(0), engine::Vector3(0), none, 0);
+  engine::Physics::autoSyncTransforms = false;
+}
+
+SniperBallistics::BatchedQueries::~BatchedQueries() { engine::Physics::autoSyncTransforms = previous; }
+
 void SniperBallistics::Step(float dt) {
   if (dt <= 0 || rounds_.empty()) return;
   // Handlers may fire new rounds; those start next step.
   std::vector<BallisticRound> flying;
   flying.swap(rounds_);
   std::vector<std::pair<BallisticHit, std::function<void(const BallisticHit&)>>> struck;
-  for (BallisticRound& r : flying) {
-    BallisticHit h;
-    Vector3 v = r.velocity;
-    if (Advance(r, dt, gravity, layerMask, h.hit)) {
-      h.hitTransform = &h.hit.collider->transform();
-      h.velocity = v;
-      h.flightTime = r.age;
-      if (Penetrates(h.hit)) {
-        // Glass breaks and the round flies on.
-        struck.emplace_back(h, r.onImpact);
-        passThrough(r);
+  {
+    BatchedQueries batch;
+    for (BallisticRound& r : flying) {
+      BallisticHit h;
+      Vector3 v = r.velocity;
+      if (Advance(r, dt, gravity, layerMask, h.hit)) {
+        h.hitTransform = &h.hit.collider->transform();
+        h.velocity = v;
+        h.flightTime = r.age;
+        if (Penetrates(h.hit)) {
+          // Glass breaks and the round flies on.
+          struck.emplace_back(h, r.onImpact);
+          passThrough(r);
+          rounds_.push_back(std::move(r));
+        } else {
+          struck.emplace_back(h, std::move(r.onImpact));
+        }
+      } else if (r.age < maxFlightTime && r.travelled < r.maxDistance) {
         rounds_.push_back(std::move(r));
-      } else {
-        struck.emplace_back(h, std::move(r.onImpact));
       }
-    } else if (r.age < maxFlightTime && r.travelled < r.maxDistance) {
-      rounds_.push_back(std::move(r));
     }
   }
+  // Handlers run after the batch: they may move, spawn and destroy things.
   for (auto& [h, handler] : struck) {
     ++impacts;
     // A handler may destroy what was hit; listeners see the same record, so the collider is read

@@ -71,6 +71,12 @@ class SniperBallistics : public engine::Behaviour {
   static bool Penetrates(const engine::RaycastHit& hit);
 
  private:
+  // Ray queries with one transform update for all of them (restores the setting when done).
+  struct BatchedQueries {
+    bool previous;
+    BatchedQueries();
+    ~BatchedQueries();
+  };
   static void passThrough(BallisticRound& r);
   std::vector<BallisticRound> rounds_;
   static inline std::vector<std::pair<int, std::function<void(const BallisticHit&)>>> listeners_;
