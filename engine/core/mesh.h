@@ -15,6 +15,7 @@ struct Mesh {
   std::vector<Vector3> normals;
   std::vector<Vector2> uvs;
   std::vector<uint32_t> indices;  // triangles, counter-clockwise seen from outside
+  bool placeholder = false;       // stands in for a model file that is missing or broken
 
   Vector3 boundsMin() const;
   Vector3 boundsMax() const;

@@ -33,25 +33,39 @@ void RendererComponent::Describe(TypeInfo<RendererComponent>& t) {
 }
 
 // ---- MeshRenderer ----
+namespace {
+// What stands in for a model that cannot be loaded: a unit cube in the placeholder checkerboard.
+std::shared_ptr<const Mesh> PlaceholderMesh() {
+  static const std::shared_ptr<const Mesh> m = [] {
+    auto c = std::make_shared<Mesh>(*Mesh::Primitive("cube"));
+    c->name = "placeholder";
+    c->placeholder = true;
+    return std::shared_ptr<const Mesh>(std::move(c));
+  }();
+  return m;
+}
+}  // namespace
+
 std::shared_ptr<const Mesh> MeshRenderer::sharedMesh() {
   if (resolved_ && resolvedFrom_ == mesh) return resolved_;
-  if (failed_ && resolvedFrom_ == mesh) return nullptr;
   resolvedFrom_ = mesh;
-  failed_ = false;
   cacheValid_ = false;
   try {
     resolved_ = LoadMesh(mesh);
   } catch (const std::exception& e) {
-    resolved_.reset();
-    failed_ = true;
-    Debug::LogError("MeshRenderer on " + gameObject().name + ": " + e.what());
+    // Shown, not hidden: the checkerboard cube marks the spot, the log names the file.
+    resolved_ = PlaceholderMesh();
+    Debug::LogError("MeshRenderer on " + gameObject().name + ": " + e.what() + "; drawing a placeholder");
+    auto m = std::make_shared<Material>("Unlit");
+    m->name = "placeholder";
+    m->mainTexture = Texture::Placeholder();
+    setMaterial(std::move(m));
   }
   return resolved_;
 }
 
 void MeshRenderer::setSharedMesh(std::shared_ptr<const Mesh> m) {
   resolved_ = std::move(m);
-  failed_ = false;
   resolvedFrom_ = mesh;
   cacheValid_ = false;
 }

@@ -37,7 +37,8 @@ class MeshRenderer : public RendererComponent {
   // Primitive name ("cube", "sphere", "capsule", "cylinder", "plane", "quad") or "asset:models/x.gltf".
   std::string mesh = "cube";
 
-  // The resolved mesh (loaded on first use; null and one logged error when it cannot be loaded).
+  // The resolved mesh, loaded on first use. A model that cannot be loaded logs one error naming it
+  // and gives a placeholder cube drawn in the placeholder checkerboard (Mesh::placeholder).
   std::shared_ptr<const Mesh> sharedMesh();
   void setSharedMesh(std::shared_ptr<const Mesh> m);
 
@@ -74,7 +75,6 @@ class MeshRenderer : public RendererComponent {
   bool poseChanged() const;
   std::shared_ptr<const Mesh> resolved_;
   std::string resolvedFrom_;
-  bool failed_ = false;
   std::vector<PoseSnap> chain_;  // this transform, then each parent up to the root
   DrawCache cache_;
   bool cacheValid_ = false;

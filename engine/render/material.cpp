@@ -97,7 +97,20 @@ void Material::FromJson(const json& j) {
         else mainTexture = Assets::Get<Texture>(v.get<std::string>());
       } else if (k == "mainTextureOffset") mainTextureOffset = readVec2(v);
       else if (k == "mainTextureScale") mainTextureScale = readVec2(v);
-      else if (k == "floats" || k == "colors" || k == "textureOffsets") {
+      else if (k == "textures") {
+        // Other named textures ("_BumpMap": the normal map).
+        if (!v.is_object()) ThrowExpected("an object of named image references", v);
+        for (auto p = v.begin(); p != v.end(); ++p) {
+          if (!p.value().is_string()) {
+            try {
+              ThrowExpected("an image reference \"asset:...\"", p.value());
+            } catch (const ContentError& e) {
+              throw ContentError("/" + p.key() + e.what());
+            }
+          }
+          SetTexture(p.key(), Assets::Get<Texture>(p.value().get<std::string>()));
+        }
+      } else if (k == "floats" || k == "colors" || k == "textureOffsets") {
         if (!v.is_object()) ThrowExpected("an object of named values", v);
         for (auto p = v.begin(); p != v.end(); ++p) {
           try {
@@ -115,8 +128,8 @@ void Material::FromJson(const json& j) {
         }
       } else {
         throw ContentError(": unknown material key \"" + k +
-                           "\" (expected name, shader, color, texture, mainTextureOffset, mainTextureScale, floats, "
-                           "colors, textureOffsets)");
+                           "\" (expected name, shader, color, texture, textures, mainTextureOffset, mainTextureScale, "
+                           "floats, colors, textureOffsets)");
       }
     } catch (const ContentError& e) {
       throw ContentError("/" + k + e.what());
@@ -141,6 +154,12 @@ json Material::ToJson() const {
     json c = json::object();
     for (auto& [k, v] : colors) c[k] = Codec<Color>::toJson(v);
     j["colors"] = c;
+  }
+  if (!textures.empty()) {
+    json t = json::object();
+    for (auto& [k, v] : textures)
+      if (v) t[k] = AssetRefOf(v.get());
+    j["textures"] = t;
   }
   if (!textureOffsets.empty()) {
     json o = json::object();

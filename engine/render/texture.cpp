@@ -23,6 +23,26 @@ std::shared_ptr<Texture> Texture::Solid(int w, int h, uint8_t r, uint8_t g, uint
   return t;
 }
 
+std::shared_ptr<Texture> Texture::Placeholder() {
+  constexpr int kSize = 8;
+  auto t = std::make_shared<Texture>();
+  t->name = "placeholder";
+  t->width = t->height = kSize;
+  t->filter = false;
+  t->placeholder = true;
+  t->pixels.resize(size_t(kSize * kSize * 4));
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      uint8_t* p = &t->pixels[size_t((y * kSize + x) * 4)];
+      bool on = ((x / 2) + (y / 2)) % 2 == 0;
+      p[0] = on ? 255 : 0;
+      p[1] = 0;
+      p[2] = on ? 255 : 0;
+      p[3] = 255;
+    }
+  return t;
+}
+
 std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
   int w = 0, h = 0, n = 0;
   stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &n, 4);
@@ -39,9 +59,16 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::filesystem::path& file) {
   return t;
 }
 
-std::shared_ptr<Texture> AssetLoader<Texture>::Load(const std::filesystem::path& file, const std::string&) {
-  if (!std::filesystem::exists(file)) throw ContentError(file.string() + ": no such image file");
-  return Texture::LoadFile(file);
+std::shared_ptr<Texture> AssetLoader<Texture>::Load(const std::filesystem::path& file, const std::string& ref) {
+  try {
+    if (!std::filesystem::exists(file)) throw ContentError(file.string() + ": no such image file");
+    return Texture::LoadFile(file);
+  } catch (const ContentError& e) {
+    Debug::LogError("texture " + ref + ": " + e.what() + "; drawing a placeholder");
+    auto t = Texture::Placeholder();
+    t->name = file.stem().string();
+    return t;
+  }
 }
 
 bool WritePng(const std::filesystem::path& file, int width, int height, const std::vector<uint8_t>& rgba) {

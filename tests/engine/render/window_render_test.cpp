@@ -144,6 +144,24 @@ TEST_F(WindowRender, SkyFloorAndCubeLandWhereTheCameraSaysAndTheScreenshotMatche
   fs::remove(shot);
 }
 
+TEST_F(WindowRender, AMissingModelShowsAsTheCheckerboardPlaceholder) {
+  buildScene();
+  cubeRenderer->mesh = "asset:models/no_such_model.gltf";
+  frame();
+  // The cube's place holds only magenta and black squares (lighting does not apply to them).
+  int magenta = 0, black = 0, other = 0;
+  for (float x = -0.8f; x <= 0.8f; x += 0.1f)
+    for (float y = 0.2f; y <= 1.8f; y += 0.1f) {
+      Pixel p = atWorld({x, y, -1});
+      if (p.r > 200 && p.g < 40 && p.b > 200) ++magenta;
+      else if (p.r < 40 && p.g < 40 && p.b < 40) ++black;
+      else ++other;
+    }
+  EXPECT_GT(magenta, 20);
+  EXPECT_GT(black, 20);
+  EXPECT_LT(other, (magenta + black) / 4) << "edges of squares may blend, the rest may not";
+}
+
 TEST_F(WindowRender, SkyRotationTurnsTheSky) {
   buildScene();
   // Sun and clouds visible: the default procedural sky.
