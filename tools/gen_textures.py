@@ -308,9 +308,9 @@ SURFACES = {
     "skin_dark": (lambda n: skin(n, "#6E4428"), 1.0, 0),
     "skin_zombie": (lambda n: skin(n, "#7E8C6A", True), 1.5, 0),
     "cloth": (cloth, 2.0, 0),
-    "gunmetal": (lambda n: metal(n, "#2E3135"), 1.0, 0),
+    "gunmetal": (lambda n: metal(n, "#3A3E44"), 1.0, 0),
     "gunwood": (lambda n: wood(n, "#5A3A22", 1, False), 1.5, 0),
-    "polymer": (lambda n: polymer(n, "#1F2124"), 1.0, 0),
+    "polymer": (lambda n: polymer(n, "#2A2D31"), 1.0, 0),
 }
 
 

@@ -9,6 +9,10 @@ overwrites them (the test generator.gen_weapons checks that the checked-in files
 import argparse
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import weaponlib  # noqa: E402  (the models: parts, muzzle and shell-eject points, moving-part tracks)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -74,8 +78,20 @@ def obj(name, components=(), children=(), pos=None, rot=None, scale=None, **extr
     return o
 
 
-def clip(name, length):
-    return {"name": name, "length": length}
+def clip(name, length, tracks=None):
+    c = {"name": name, "length": length}
+    if tracks:
+        c["tracks"] = tracks
+    return c
+
+
+# The muzzle flash: a star of three crossed quads in the flash sprite, seen down the barrel.
+FLASH = {"shader": "Unlit/Transparent", "color": [1, 0.92, 0.7, 1], "texture": "asset:textures/fx/flash.png"}
+
+
+def flash_quads(size):
+    return [obj("Flash%d" % k, [comp("MeshRenderer", mesh="quad", material=FLASH, castShadows=False)],
+                rot=[0, 0, 60 * k], scale=[size, size, size]) for k in range(3)]
 
 
 def model(name, mesh, pos, scale, colour):
@@ -105,8 +121,9 @@ def weapon_asset(slot):
         "range": rng,
         "recoil": recoil,
         "fireAnimSpeed": 1.1,
-        "fireAnim": [clip(fid + "_fire0", fire * 1.1), clip(fid + "_fire1", fire * 1.1)],
-        "reloadAnim": clip(fid + "_reload", reload_s),
+        "fireAnim": [clip(fid + "_fire%d" % k, fire * 1.1, weaponlib.part_tracks(fid, "fire", fire * 1.1))
+                     for k in range(2)],
+        "reloadAnim": clip(fid + "_reload", reload_s, weaponlib.part_tracks(fid, "reload", reload_s)),
         "readyAnim": clip(fid + "_ready", 0.4),
         "hideAnim": clip(fid + "_hide", 0.2),
         "shell": None if kind == "Rpg" else "asset:prefabs/shell.json",
@@ -119,32 +136,28 @@ def weapon_asset(slot):
     write("weapons/%s.json" % fid, data)
 
 
-def skinned(part, fid):
-    """The body and grip wear the weapon's shared skin material (tools/gen_skins.py), so a skin chosen in
-    the shop shows on the weapon in the level."""
-    part["components"][0]["fields"]["material"] = "asset:materials/weapons/%s.json" % fid
-    return part
-
-
 def weapon_prefab(slot):
     fid, name, kind, *_ = WEAPONS[slot]
-    length = 0.5 if kind == "Pistol" else 0.9
-    tip = length + 0.05
-    twin = 0.0 if kind in ("Pistol", "Rpg", "ShotGun") else 0.03
+    m = weaponlib.model(fid)
+    muzzles = m.muzzles()
+    if len(muzzles) == 1:
+        muzzles = muzzles * 2  # both fire points of an alternating weapon use its one barrel
+    eject = m.eject() or (0.03, 0.05, 0.05)
+    off = weaponlib.view_offset(fid)
+    muzzles = [[p[0] + off[0], p[1] + off[1], p[2] + off[2]] for p in muzzles]
+    eject = [eject[0] + off[0], eject[1] + off[1], eject[2] + off[2]]
+    flash = 0.12 if kind == "Pistol" else 0.3 if fid in ("machine_gun", "minigun", "zombie_minigun") else 0.2
     children = [
-        skinned(model("Body", "cube", [0, 0, length / 2], [0.08, 0.12, length], None), fid),
-        model("Barrel", "cylinder", [0, 0.03, length], [0.04 if kind != "Rpg" else 0.16, 0.15, 0.04 if kind != "Rpg" else 0.16], None),
-        skinned(model("Grip", "cube", [0, -0.1, 0.1], [0.06, 0.14, 0.06], None), fid),
+        {"prefab": "prefabs/weapons/models/%s.json" % fid},
         obj("Audio", [comp("AudioSource", playOnAwake=False)]),
     ]
-    for i, side in enumerate((twin, -twin)):
+    for i, tip in enumerate(muzzles[:2]):
         children += [
             obj("Fire%d" % i, [comp("AudioSource", playOnAwake=False)]),
-            obj("Muzzle%d" % i, [comp("MeshRenderer", mesh="quad")], pos=[side, 0.03, tip], scale=[0.15, 0.15, 0.15],
-                active=False),
+            obj("Muzzle%d" % i, [], flash_quads(flash), pos=list(tip), active=False),
             obj("Smoke%d" % i, [comp("ParticleSystem", playOnAwake=False, looping=False, emissionRate=0,
-                                     startLifetime=0.6, startSpeed=0.6, startSize=0.12)], pos=[side, 0.03, tip]),
-            obj("ShellPos%d" % i, pos=[0.06 if i == 0 else -0.06, 0.05, 0.25]),
+                                     startLifetime=0.6, startSpeed=0.6, startSize=0.12)], pos=list(tip)),
+            obj("ShellPos%d" % i, pos=list(eject)),
         ]
     controller = comp(
         "WeaponController",
@@ -215,7 +228,7 @@ def pickup_prefabs():
     for slot, (fid, name, *_rest) in WEAPONS.items():
         write("prefabs/pickups/%s.json" % fid, obj(
             "Pickup " + name, [comp("BoxCollider", isTrigger=True, size=[1.2, 1.2, 1.2]), comp("WeaponPickup", slot=slot)],
-            [model("Crate", "cube", [0, 0, 0], [0.6, 0.2, 0.3], None)]))
+            [{"prefab": "prefabs/weapons/models/%s.json" % fid, "transform": {"rotation": [0, 90, 0]}}]))
     write("prefabs/pickups/grenades.json", obj(
         "Grenade Pickup", [comp("BoxCollider", isTrigger=True, size=[0.8, 0.8, 0.8]), comp("MeshRenderer", mesh="cube")],
         tag="Gernade", scale=[0.4, 0.3, 0.3]))

@@ -144,9 +144,9 @@ void computeNormals(Mesh& m, size_t firstVertex, size_t firstIndex) {
   }
 }
 
-// The world matrix (in glTF space) of the first node that shows mesh 0, parents included; identity
-// when no node does. Exporters often put the model's rotation or scale on its node.
-glm::mat4 meshNodeMatrix(const json& doc) {
+// The world matrix (in glTF space) of the first node that shows mesh `meshIndex`, parents included;
+// identity when no node does. Exporters often put the model's rotation or scale on its node.
+glm::mat4 meshNodeMatrix(const json& doc, int meshIndex) {
   if (!doc.contains("nodes") || !doc["nodes"].is_array()) return glm::mat4(1);
   const json& nodes = doc["nodes"];
   auto local = [&](const json& n) {
@@ -166,7 +166,7 @@ glm::mat4 meshNodeMatrix(const json& doc) {
   };
   int found = -1;
   for (size_t i = 0; i < nodes.size() && found < 0; ++i)
-    if (nodes[i].value("mesh", -1) == 0) found = int(i);
+    if (nodes[i].value("mesh", -1) == meshIndex) found = int(i);
   if (found < 0) return glm::mat4(1);
   glm::mat4 m = local(nodes[size_t(found)]);
   // Walk up through the parents (at most as many steps as there are nodes: a cycle stops there).
@@ -216,7 +216,7 @@ std::vector<uint8_t> DecodeBase64(std::string_view text) {
 }
 
 std::shared_ptr<Mesh> ParseGltf(const json& doc, const std::filesystem::path& baseDir, const std::string& where,
-                                const std::vector<uint8_t>* binChunk) {
+                                const std::vector<uint8_t>* binChunk, const std::string& meshName) {
   if (!doc.is_object()) throw ContentError(where + ": not a glTF document");
   std::string version = doc.contains("asset") ? doc["asset"].value("version", std::string()) : std::string();
   if (version.rfind("2", 0) != 0)
@@ -224,17 +224,30 @@ std::shared_ptr<Mesh> ParseGltf(const json& doc, const std::filesystem::path& ba
   Reader r{doc, baseDir, where, binChunk, {}};
   if (!doc.contains("meshes") || !doc["meshes"].is_array() || doc["meshes"].empty())
     r.fail("/meshes: the file holds no mesh");
-  const json& mesh = doc["meshes"][0];
+  int meshIndex = 0;
+  if (!meshName.empty()) {
+    meshIndex = -1;
+    std::string names;
+    for (size_t i = 0; i < doc["meshes"].size(); ++i) {
+      const json& m = doc["meshes"][i];
+      std::string n = m.is_object() ? m.value("name", std::string()) : std::string();
+      if (n == meshName && meshIndex < 0) meshIndex = int(i);
+      names += (names.empty() ? "" : ", ") + n;
+    }
+    if (meshIndex < 0) r.fail("no mesh named \"" + meshName + "\" (the file has: " + names + ")");
+  }
+  const std::string mp = "/meshes/" + std::to_string(meshIndex);
+  const json& mesh = doc["meshes"][size_t(meshIndex)];
   auto out = std::make_shared<Mesh>();
   out->name = mesh.value("name", std::string("mesh"));
-  if (!mesh.contains("primitives") || !mesh["primitives"].is_array()) r.fail("/meshes/0/primitives is missing");
+  if (!mesh.contains("primitives") || !mesh["primitives"].is_array()) r.fail(mp + "/primitives is missing");
   size_t pi = 0;
   try {
-    const glm::mat4 node = meshNodeMatrix(doc);
+    const glm::mat4 node = meshNodeMatrix(doc, meshIndex);
     const glm::mat3 nodeN = glm::transpose(glm::inverse(glm::mat3(node)));
     const bool flips = glm::determinant(glm::mat3(node)) < 0;
     for (const json& prim : mesh["primitives"]) {
-      std::string p = "/meshes/0/primitives/" + std::to_string(pi++);
+      std::string p = mp + "/primitives/" + std::to_string(pi++);
       int mode = prim.value("mode", 4);
       if (mode != 4) r.fail(p + "/mode " + std::to_string(mode) + ": only triangle lists are read");
       if (!prim.contains("attributes") || !prim["attributes"].contains("POSITION"))
@@ -281,8 +294,8 @@ std::shared_ptr<Mesh> ParseGltf(const json& doc, const std::filesystem::path& ba
   return out;
 }
 
-std::shared_ptr<Mesh> LoadGltf(const std::filesystem::path& file) {
-  std::string where = file.string();
+std::shared_ptr<Mesh> LoadGltf(const std::filesystem::path& file, const std::string& meshName) {
+  std::string where = file.string() + (meshName.empty() ? "" : "#" + meshName);
   std::vector<uint8_t> bytes = readFile(file, where);
   auto u32 = [&](size_t off) {
     uint32_t v;
@@ -310,27 +323,32 @@ std::shared_ptr<Mesh> LoadGltf(const std::filesystem::path& file) {
       off += 8 + len;
     }
     if (!haveJson) throw ContentError(where + ": the glb file has no JSON chunk");
-    return ParseGltf(doc, file.parent_path(), where, &bin);
+    return ParseGltf(doc, file.parent_path(), where, &bin, meshName);
   }
   json doc = json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (doc.is_discarded()) throw ContentError(where + ": not valid JSON");
-  return ParseGltf(doc, file.parent_path(), where);
+  return ParseGltf(doc, file.parent_path(), where, nullptr, meshName);
 }
 
 std::shared_ptr<const Mesh> LoadMesh(const std::string& nameOrRef) {
   if (auto p = Mesh::Primitive(nameOrRef)) return p;
   static std::mutex lock;
   static std::map<std::string, std::shared_ptr<const Mesh>> cache;
-  std::string key = Assets::Normalise(nameOrRef);
+  std::string ref = nameOrRef, part;
+  if (size_t hash = ref.find('#'); hash != std::string::npos) {
+    part = ref.substr(hash + 1);
+    ref.resize(hash);
+  }
+  std::string key = Assets::Normalise(ref) + (part.empty() ? "" : "#" + part);
   std::lock_guard<std::mutex> g(lock);
   auto it = cache.find(key);
   if (it != cache.end()) return it->second;
-  std::filesystem::path file = Assets::Resolve(key);
+  std::filesystem::path file = Assets::Resolve(Assets::Normalise(ref));
   std::string ext = file.extension().string();
   if (ext != ".gltf" && ext != ".glb")
     throw ContentError("mesh \"" + nameOrRef +
                        "\": neither a primitive (cube, sphere, capsule, cylinder, plane, quad) nor a .gltf/.glb model");
-  std::shared_ptr<const Mesh> m = LoadGltf(file);
+  std::shared_ptr<const Mesh> m = LoadGltf(file, part);
   cache[key] = m;
   return m;
 }

@@ -13,14 +13,16 @@
 
 namespace engine {
 
-// Parses a .gltf (JSON) or .glb file; throws ContentError naming the file and the problem.
-std::shared_ptr<Mesh> LoadGltf(const std::filesystem::path& file);
+// Parses a .gltf (JSON) or .glb file; throws ContentError naming the file and the problem. `meshName`
+// picks the mesh of that name (a model holding a weapon's parts); empty: the first mesh.
+std::shared_ptr<Mesh> LoadGltf(const std::filesystem::path& file, const std::string& meshName = {});
 // Parses glTF JSON already read; relative buffer URIs resolve against baseDir; `binChunk` is a .glb's BIN.
 std::shared_ptr<Mesh> ParseGltf(const json& doc, const std::filesystem::path& baseDir, const std::string& where,
-                                const std::vector<uint8_t>* binChunk = nullptr);
+                                const std::vector<uint8_t>* binChunk = nullptr, const std::string& meshName = {});
 
 // A mesh by primitive name ("cube", "sphere", "capsule", "cylinder", "plane", "quad") or by model
-// reference ("asset:models/x.gltf", ".glb"); models are loaded once. Throws ContentError.
+// reference ("asset:models/x.gltf", ".glb", with "#name" for one named mesh of the file:
+// "asset:models/weapons/pistol.gltf#slide"); models are loaded once. Throws ContentError.
 std::shared_ptr<const Mesh> LoadMesh(const std::string& nameOrRef);
 
 // Standard base64 (padding optional); throws ContentError on a bad character.

@@ -177,6 +177,31 @@ TEST_F(Gltf, NodeTransformOfTheMeshIsBakedIn) {
   ExpectOutwardWinding(*mirrored);
 }
 
+TEST_F(Gltf, ANamedMeshIsPickedWithItsOwnNode) {
+  QuadFile q;
+  json d = q.embedded();
+  // Two meshes on the same data: "frame" as it is, "slide" on a node moved 1 along z.
+  d["meshes"][0]["name"] = "frame";
+  json slide = d["meshes"][0];
+  slide["name"] = "slide";
+  d["meshes"].push_back(slide);
+  d["nodes"] = json::array({{{"mesh", 0}}, {{"mesh", 1}, {"translation", {0, 0, 1}}}, {{"name", "muzzle"}}});
+  fs::path f = write("parts.gltf", d.dump());
+  auto frame = LoadGltf(f), named = LoadGltf(f, "frame"), moved = LoadGltf(f, "slide");
+  EXPECT_EQ(frame->positions, named->positions);
+  ASSERT_EQ(moved->positions.size(), frame->positions.size());
+  for (size_t i = 0; i < moved->positions.size(); ++i)
+    EXPECT_NEAR(glm::distance(moved->positions[i], frame->positions[i] + Vector3(0, 0, 1)), 0.f, 1e-6f);
+  try {
+    LoadGltf(f, "bolt");
+    ADD_FAILURE() << "a mesh that is not there loaded";
+  } catch (const ContentError& e) {
+    std::string what = e.what();
+    EXPECT_NE(what.find("parts.gltf#bolt"), std::string::npos) << what;
+    EXPECT_NE(what.find("frame, slide"), std::string::npos) << what;
+  }
+}
+
 struct BadCase {
   const char* name;
   std::function<void(json&)> spoil;
