@@ -82,6 +82,10 @@ SOLDIERS = {
 }
 NAMES = {"soldier_a": "Soldier A", "soldier_b": "Soldier B", "soldier_c": "Soldier C", "soldier_d": "Soldier D",
          "boss": "Boss", "companion": "Companion"}
+# Arrow colours: enemies red, the boss a stronger red, the companion the ally's light blue.
+INDICATOR = {"soldier_a": [0.8235, 0.2235, 0.1804, 0.9], "soldier_b": [0.8235, 0.2235, 0.1804, 0.9],
+             "soldier_c": [0.8235, 0.2235, 0.1804, 0.9], "soldier_d": [0.8235, 0.2235, 0.1804, 0.9],
+             "boss": [0.702, 0.149, 0.1176, 1.0], "companion": [0.4353, 0.6588, 0.8627, 0.9]}
 FIRE_SOUND = {"pistol": "synth:shot", "rifle": "synth:shot", "heavy": "synth:shot_heavy"}
 
 
@@ -97,6 +101,7 @@ def soldier(look):
         {"type": "AudioSource", "fields": {"clip": FIRE_SOUND[look.gun], "playOnAwake": False,
                                            "spatialBlend": 1, "volume": 0.6}},
         {"type": "SoldierAI", "fields": tuning},
+        {"type": "OffScreenIndicator", "fields": {"color": INDICATOR[look.name]}},
     ], bone_components=rig.hit_boxes(), root_name=NAMES[look.name], root_extra={"active": False})
 
 

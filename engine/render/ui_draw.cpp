@@ -223,6 +223,19 @@ void drawGraphic(ImDrawList* dl, Graphic& g, const Canvas& canvas, int screenH) 
     else drawImageQuad(dl, id, box, Vector4(0, 0, 1, 1), c);
     return;
   }
+  if (auto* poly = dynamic_cast<UIPolygon*>(&g)) {
+    // Canvas space to screen pixels, y down, through the rectangle the box maps.
+    std::vector<Vector2> pts = poly->canvasPoints();
+    if (pts.size() < 3) return;
+    Rect wr = rt->GetWorldRect();
+    float sx = wr.width > 0 ? box.w / wr.width : 1, sy = wr.height > 0 ? box.h / wr.height : 1;
+    std::vector<ImVec2> v;
+    v.reserve(pts.size());
+    for (const Vector2& p : pts) v.emplace_back(box.x + (p.x - wr.x) * sx, box.y + box.h - (p.y - wr.y) * sy);
+    // ImGui wants clockwise on screen for its anti-aliased fringe; either winding fills.
+    dl->AddConvexPolyFilled(v.data(), int(v.size()), ui_draw::ToImColor(c));
+    return;
+  }
   if (auto* raw = dynamic_cast<RawImage*>(&g)) {
     drawImageQuad(dl, ui_draw::TextureId(imageFor(raw->texture)), box, raw->uvRect, c);
   }

@@ -1,5 +1,7 @@
 #include "engine/ui/graphics.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "engine/ui/ui_service.h"
@@ -63,6 +65,24 @@ void Text::Describe(TypeInfo<Text>& t) {
       .field("wrap", &Text::wrap);
 }
 
+std::vector<Vector2> UIPolygon::canvasPoints() const {
+  std::vector<Vector2> out;
+  RectTransform* rt = rectTransform();
+  if (!rt) return out;
+  Rect r = rt->GetWorldRect();
+  Vector2 c = r.center();
+  float a = glm::radians(rotation), cs = std::cos(a), sn = std::sin(a);
+  for (const Vector2& p : points) {
+    Vector2 local((p.x - 0.5f) * r.width, (p.y - 0.5f) * r.height);
+    out.emplace_back(c.x + local.x * cs - local.y * sn, c.y + local.x * sn + local.y * cs);
+  }
+  return out;
+}
+
+void UIPolygon::Describe(TypeInfo<UIPolygon>& t) {
+  t.inherit<Graphic>().field("points", &UIPolygon::points).field("rotation", &UIPolygon::rotation);
+}
+
 void Image::Describe(TypeInfo<Image>& t) {
   t.inherit<Graphic>()
       .field("sprite", &Image::sprite)
@@ -109,3 +129,4 @@ LS_COMPONENT(Graphic);
 LS_COMPONENT(Text);
 LS_COMPONENT(Image);
 LS_COMPONENT(RawImage);
+LS_COMPONENT(UIPolygon);

@@ -1,6 +1,7 @@
 #pragma once
 // Drawable UI widgets. Nothing here draws: the renderer reads these fields each frame.
 #include <string>
+#include <vector>
 
 #include "engine/ui/canvas.h"
 
@@ -71,6 +72,18 @@ class Image : public Graphic {
 
   float fill() const { return fillAmount < 0 ? 0.f : fillAmount > 1 ? 1.f : fillAmount; }
   static void Describe(TypeInfo<Image>& t);
+};
+
+// A filled convex polygon drawn in its rectangle: points in units of the rectangle (0..1, from its
+// bottom-left corner), turned by `rotation` degrees counter-clockwise about the rectangle's centre
+// (arrows and markers that point somewhere).
+class UIPolygon : public Graphic {
+ public:
+  std::vector<Vector2> points;
+  float rotation = 0;
+  // The points in canvas space (origin bottom-left, y up), after the turn.
+  std::vector<Vector2> canvasPoints() const;
+  static void Describe(TypeInfo<UIPolygon>& t);
 };
 
 class RawImage : public Graphic {

@@ -145,6 +145,7 @@ void SoldierAI::Die() {
   for (HitBox* box : gameObject().GetComponentsInChildren<HitBox>())
     if (auto* c = box->GetComponent<engine::Collider>()) c->setEnabled(false);
   if (muzzleFlash) muzzleFlash->SetActive(false);
+  gameObject().SendMessage("HideIndicator");  // the off-screen arrow goes with it
 
   // The level hears of it first, then the body falls and drops.
   engine::Ref<SoldierAI> self(this);

@@ -346,6 +346,31 @@ TEST_F(WindowRender, UiWidgetsDrawInSortingAndHierarchyOrder) {
   ExpectNear(at(225, rowY(25)), at(225, rowY(95)), 0, "an inactive panel and its child are gone");
 }
 
+TEST_F(WindowRender, UiPolygonsFillTheirTurnedShape) {
+  buildScene();
+  GameObject* c = world.CreateGameObject("Canvas");
+  c->AddComponent<Canvas>()->matchWidthOrHeight = 0;
+  c->AddComponent<RectTransform>()->Stretch();
+  GameObject* go = world.CreateGameObject("Arrow", &c->transform());
+  auto* rt = go->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {0, 0};
+  rt->pivot = {0, 0};
+  rt->anchoredPosition = {600, 600};  // 100..200 screen px both ways (320 px wide = 1920 / 6)
+  rt->sizeDelta = {600, 600};
+  auto* poly = go->AddComponent<UIPolygon>();
+  poly->points = {{1, 0.5f}, {0, 1}, {0, 0}};  // a wedge pointing right
+  poly->color = {1, 1, 0, 1};
+  auto rowY = [&](int yUp) { return h - 1 - yUp; };
+  frame();
+  ExpectNear(at(110, rowY(150)), {255, 255, 0}, 2, "the wedge's wide end");
+  ExpectNear(at(190, rowY(150)), {255, 255, 0}, 2, "its tip");
+  EXPECT_NE(at(190, rowY(110)).b, 0) << "beside the tip: not filled";
+  poly->rotation = 180;  // now pointing left
+  frame();
+  ExpectNear(at(190, rowY(110)), {255, 255, 0}, 2, "the turned wedge's wide end");
+  EXPECT_NE(at(110, rowY(190)).b, 0) << "beside the turned tip: not filled";
+}
+
 TEST(WindowHeadless, ScreenshotWithoutWindowFailsCleanly) {
   if (Window::current()) GTEST_SKIP();
   World world;
