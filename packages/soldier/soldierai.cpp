@@ -310,6 +310,13 @@ bool SoldierAI::FindCover(const Vector3& threat, Vector3& out) const {
     Vector3 d = threat - low;
     if (!Physics::Raycast(low, glm::normalize(d), h, glm::length(d), sightMask, QueryTriggerInteraction::Ignore)) continue;
     if (h.collider != c) continue;
+    // ...and let it fire over the top standing: full-height cover would only hide it from its fight.
+    Vector3 standing = spot + Vector3(0, eyeHeight * transform().lossyScale().y, 0);
+    Vector3 chest = threat + Vector3(0, 1.3f, 0);
+    Vector3 toChest = chest - standing;
+    float reachChest = glm::length(toChest);
+    // Stop short of the threat's own body (the player's capsule would block the line).
+    if (reachChest > 1.f && !lineClear(standing, standing + toChest * ((reachChest - 0.8f) / reachChest), nullptr)) continue;
     float cost = glm::length(spot - me);
     if (cost < best) best = cost, out = spot, found = true;
   }

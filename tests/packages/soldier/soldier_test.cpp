@@ -452,3 +452,21 @@ TEST_F(SoldierTest, ClosesInOnTheNavMeshAndHidesBehindCover) {
   EXPECT_LT(glm::length(Vector3(spot.x, 0, spot.z) - Vector3(ai->transform().position().x, 0, ai->transform().position().z)), 1.0f);
   EXPECT_GT(ai->shotsFired, 0) << "it fires over the crate";
 }
+
+TEST_F(SoldierTest, FullHeightWallsAreNoFiringCover) {
+  Floor();
+  // A container beside the soldier would hide it, but it could not shoot from behind it.
+  Box("Container", {3, 1.3f, 10}, {2.4f, 2.6f, 6});
+  auto& nav = tw->service<NavigationService>();
+  ASSERT_TRUE(nav.Rebake()) << nav.lastBakeError();
+  Player({3, 0, 0});
+  SoldierAI* ai = Spawn("soldier_a", {3, 0, 16}, 180);
+  Vector3 spot;
+  EXPECT_FALSE(ai->FindCover({3, 0, 0}, spot)) << spot.x << ", " << spot.z;
+  // A chest-high crate in the same place is cover it can fight from.
+  Box("Crate", {-3, 0.6f, 12}, {2, 1.2f, 1});
+  ASSERT_TRUE(nav.Rebake());
+  ai->transform().setPosition({-3, 0, 16});
+  ASSERT_TRUE(ai->FindCover({-3, 0, 0}, spot));
+  EXPECT_GT(spot.z, 12.5f);
+}
