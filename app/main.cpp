@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
   app.add_option("--after", opt.screenshotAfter, "Seconds before the screenshot (default 2)")->needs(shot)->check(CLI::NonNegativeNumber);
   app.add_flag("--touch-controls", opt.touchControls, "Show the on-screen touch controls (they also appear at the first touch)");
   app.add_flag("--frame-stats", opt.frameStats, "Log frame times (median, 95th percentile), their split, start-up time and peak memory at exit");
+  app.add_option("--shadows", opt.shadows, "Sun shadows: off, low, medium, high, or auto (the graphics quality's)")
+      ->check(CLI::IsMember({"off", "low", "medium", "high", "auto"}));
   app.add_option("--record-audio", opt.recordAudio, "Record the sound mix (also headless) to this WAV file until exit");
   app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off");
   try {

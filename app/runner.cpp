@@ -14,6 +14,7 @@
 #include "engine/platform/pointer_lock.h"
 #include "engine/audio/audio_service.h"
 #include "engine/input/window_input.h"
+#include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 #include "engine/util/debug.h"
 #include "engine/window/window.h"
@@ -149,6 +150,7 @@ int Run(const RunOptions& opt) {
   TouchControlsVisibility::SetRequested(opt.touchControls);
   if (opt.offline) engine::Device::SetReachable(false);
   if (opt.memoryMb > 0) engine::Device::SetSystemMemoryMB(opt.memoryMb);
+  engine::RenderQuality::SetShadowOverride(opt.shadows);
   if (!opt.recordAudio.empty() && !world.service<engine::AudioService>().StartRecording(opt.recordAudio)) {
     std::cerr << "lastsquad: --record-audio: cannot write " << opt.recordAudio.string() << "\n";
     return 2;

@@ -18,6 +18,7 @@ struct RunOptions {
   double screenshotAfter = 2.0;
   bool touchControls = false;  // show the on-screen touch controls without a touch
   bool frameStats = false;     // log frame-time figures at exit
+  std::string shadows = "auto";  // off|low|medium|high, or the quality level's
   std::filesystem::path recordAudio;  // record the mix to this WAV file until exit
 };
 

@@ -89,6 +89,12 @@ def clip(name, length, tracks=None):
 FLASH = {"shader": "Unlit/Transparent", "color": [1, 0.92, 0.7, 1], "texture": "asset:textures/fx/flash.png"}
 
 
+SMOKE = {"shader": "Particles/Transparent", "color": [0.55, 0.53, 0.5, 0.6], "texture": "asset:textures/fx/smoke.png"}
+FIRE = {"shader": "Particles/Additive", "color": [1, 0.75, 0.4, 1], "texture": "asset:textures/fx/flame.png"}
+HOLE = {"shader": "Unlit/Transparent", "color": [1, 1, 1, 1], "texture": "asset:textures/fx/bullet_hole.png"}
+BLOOD = {"shader": "Unlit/Transparent", "color": [1, 1, 1, 1], "texture": "asset:textures/fx/blood.png"}
+
+
 def flash_quads(size):
     return [obj("Flash%d" % k, [comp("MeshRenderer", mesh="quad", material=FLASH, castShadows=False)],
                 rot=[0, 0, 60 * k], scale=[size, size, size]) for k in range(3)]
@@ -156,7 +162,8 @@ def weapon_prefab(slot):
             obj("Fire%d" % i, [comp("AudioSource", playOnAwake=False)]),
             obj("Muzzle%d" % i, [], flash_quads(flash), pos=list(tip), active=False),
             obj("Smoke%d" % i, [comp("ParticleSystem", playOnAwake=False, looping=False, emissionRate=0,
-                                     startLifetime=0.6, startSpeed=0.6, startSize=0.12)], pos=list(tip)),
+                                     startLifetime=0.6, startSpeed=0.6, startSize=0.12, material=SMOKE,
+                                     endSizeFactor=3)], pos=list(tip)),
             obj("ShellPos%d" % i, pos=list(eject)),
         ]
     controller = comp(
@@ -197,10 +204,14 @@ def effect_prefabs():
              comp("ParticleSystem", looping=False, duration=0.1, emissionRate=60, startLifetime=0.4,
                   startSpeed=2, startSize=0.05, gravityModifier=1),
              comp("waitAndDestroy", waitTime=1.5)],
-            [] if kind == "nodecal" else [model("Decal", "quad", [0, 0.01, 0], [0.08, 0.08, 0.08], None)],
+            [] if kind == "nodecal" else [obj("Decal", [comp("MeshRenderer", mesh="quad", castShadows=False,
+                                                              material=BLOOD if "blood" in kind else HOLE)],
+                                              pos=[0, 0.01, 0], scale=[0.08, 0.08, 0.08])],
             layer=IGNORE_RAYCAST))
     write("prefabs/tracer.json", obj(
-        "Tracer", [comp("LineRenderer", startWidth=0.02, endWidth=0.01), comp("waitAndDestroy", waitTime=0.05)],
+        "Tracer", [comp("LineRenderer", startWidth=0.02, endWidth=0.01, startColor=[1, 0.84, 0.42, 0.9],
+                        endColor=[1, 0.54, 0.16, 0.3], material={"shader": "Particles/Additive", "color": [1, 1, 1, 1]}),
+                   comp("waitAndDestroy", waitTime=0.05)],
         layer=IGNORE_RAYCAST))
     write("prefabs/explosion.json", obj(
         "Explosion",
@@ -208,10 +219,14 @@ def effect_prefabs():
          comp("explosionForce", radius=5, power=200, damage=150, waitTime=5,
               explodeSounds=["synth:explosion", "synth:rocket"], myrotation=[-90, 0, 0]),
          comp("waitAndDestroy", waitTime=5),
-         comp("ParticleSystem", looping=False, duration=0.3, emissionRate=200, startLifetime=1.2, startSpeed=6,
-              startSize=0.6),
+         comp("ParticleSystem", looping=False, duration=0.3, emissionRate=200, startLifetime=0.6, startSpeed=6,
+              startSize=0.8, endSizeFactor=2, startColor=[1, 0.9, 0.6, 1], endColor=[0.8, 0.25, 0.05, 0], drag=3,
+              material=FIRE),
          comp("Light", type="Point", intensity=2, range=8),
          comp("Lightflicker")],
+        [obj("Smoke", [comp("ParticleSystem", looping=False, duration=0.6, emissionRate=60, startLifetime=3,
+                            startSpeed=2, startSize=1.2, endSizeFactor=3, gravityModifier=-0.05, drag=1,
+                            startColor=[0.35, 0.33, 0.3, 0.8], endColor=[0.5, 0.48, 0.45, 0], material=SMOKE)])],
         layer=IGNORE_RAYCAST))
     write("prefabs/grenade.json", obj(
         "Grenade", [comp("Rigidbody", mass=0.4, drag=1.5, angularDrag=2), comp("SphereCollider", radius=0.5),

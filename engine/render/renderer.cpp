@@ -87,13 +87,31 @@ uniform vec3 uAmbient;
 uniform int uPointCount;
 uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowMatrix;  // world -> shadow map texture space and depth (0..1)
+uniform int uShadowTaps;     // 0: no shadows
+uniform float uShadowTexel;
 out vec4 fragColor;
+// How much of the sun reaches this point: 1 lit, 0 in shadow.
+float sunVisible(vec3 n) {
+  if (uShadowTaps == 0) return 1.0;
+  vec4 p = uShadowMatrix * vec4(vWorld + n * (uShadowTexel * 60.0), 1.0);
+  vec3 q = p.xyz;
+  if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
+  q.z -= 0.0015;
+  if (uShadowTaps == 1) return texture(uShadowMap, q);
+  float d = uShadowTexel * 0.75;
+  return 0.25 * (texture(uShadowMap, q + vec3(-d, -d, 0.0)) + texture(uShadowMap, q + vec3(d, -d, 0.0)) +
+                 texture(uShadowMap, q + vec3(-d, d, 0.0)) + texture(uShadowMap, q + vec3(d, d, 0.0)));
+}
 void main() {
   vec4 base = texture(uTex, vUv) * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
-    vec3 light = uAmbient + uLightColor * max(dot(n, -uLightDir), 0.0);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    if (ndl > 0.0) ndl *= sunVisible(n);
+    vec3 light = uAmbient + uLightColor * ndl;
     for (int i = 0; i < uPointCount; ++i) {
       vec3 d = uPointPosRange[i].xyz - vWorld;
       float dist = length(d);
@@ -104,6 +122,17 @@ void main() {
   }
   fragColor = vec4(applyFog(c, vWorld), base.a);
 }
+)";
+
+// The sun's depth from its side, for the shadow map: positions only.
+const char* kDepthVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in mat4 iModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (iModel * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFS = R"(#version 330 core
+void main() {}
 )";
 
 const char* kSpriteVS = R"(#version 330 core
@@ -268,7 +297,7 @@ struct FogUniforms {
 };
 struct MeshUniforms {
   GLint viewProj = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1,
-        pointPosRange = -1, pointColor = -1;
+        pointPosRange = -1, pointColor = -1, shadowMap = -1, shadowMatrix = -1, shadowTaps = -1, shadowTexel = -1;
   FogUniforms fog;
 };
 struct SpriteUniforms {
@@ -293,7 +322,10 @@ struct GpuTexture {
 // ---------------------------------------------------------------------------------------------
 class GpuResources : public WindowResources {
  public:
-  Program mesh, sprite, sky;
+  Program mesh, sprite, sky, depth;
+  GLint depthLightViewProj = -1;
+  GLuint shadowFbo = 0, shadowTex = 0;
+  int shadowSize = 0;
   MeshUniforms meshU;
   SpriteUniforms spriteU;
   SkyUniforms skyU;
@@ -317,6 +349,8 @@ class GpuResources : public WindowResources {
   GpuResources() {
     std::string fog = kFogFS;
     mesh.build(kMeshVS, std::string("#version 330 core\n") + fog + kMeshFSMain, "mesh");
+    depth.build(kDepthVS, kDepthFS, "shadow depth");
+    depthLightViewProj = depth.loc("uLightViewProj");
     sprite.build(kSpriteVS, std::string("#version 330 core\n") + fog + kSpriteFSMain, "sprite");
     sky.build(kSkyVS, kSkyFS, "sky");
     cacheUniforms();
@@ -365,6 +399,8 @@ class GpuResources : public WindowResources {
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteVertexArrays(1, &skyVao);
     glDeleteProgram(mesh.id);
+    glDeleteProgram(depth.id);
+    freeShadow();
     glDeleteProgram(sprite.id);
     glDeleteProgram(sky.id);
     freeTarget();
@@ -384,6 +420,10 @@ class GpuResources : public WindowResources {
     meshU.pointCount = mesh.loc("uPointCount");
     meshU.pointPosRange = mesh.loc("uPointPosRange");
     meshU.pointColor = mesh.loc("uPointColor");
+    meshU.shadowMap = mesh.loc("uShadowMap");
+    meshU.shadowMatrix = mesh.loc("uShadowMatrix");
+    meshU.shadowTaps = mesh.loc("uShadowTaps");
+    meshU.shadowTexel = mesh.loc("uShadowTexel");
     meshU.fog = fogOf(mesh);
     spriteU.viewProj = sprite.loc("uViewProj");
     spriteU.tex = sprite.loc("uTex");
@@ -559,6 +599,35 @@ class GpuResources : public WindowResources {
     fboW = fboH = 0;
   }
 
+  // The sun's shadow map: a depth texture compared in the mesh shader (hardware-filtered).
+  void ensureShadow(int size) {
+    if (shadowFbo && shadowSize == size) return;
+    freeShadow();
+    glGenTextures(1, &shadowTex);
+    glBindTexture(GL_TEXTURE_2D, shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+      Debug::LogError("renderer: the shadow map target is incomplete");
+    shadowSize = size;
+  }
+  void freeShadow() {
+    if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+    if (shadowTex) glDeleteTextures(1, &shadowTex);
+    shadowFbo = shadowTex = 0;
+    shadowSize = 0;
+  }
+
   // The frame is drawn into an offscreen target, then copied to the window: the last frame stays
   // readable for screenshots after it has been shown.
   void ensureTarget(int w, int h) {
@@ -602,6 +671,9 @@ struct FrameLights {
   int points = 0;
   glm::vec4 pointPosRange[4];
   glm::vec3 pointColor[4];
+  int shadowTaps = 0;            // 0: no shadow map this frame
+  glm::mat4 shadowMatrix{1};     // world -> shadow texture coordinates and depth
+  float shadowTexel = 0;         // one texel in shadow texture coordinates
 };
 
 struct Plane {
@@ -835,6 +907,15 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
       glUniform3fv(u.pointColor, lights.points, glm::value_ptr(lights.pointColor[0]));
     }
     setFog(u.fog, camPos);
+    glUniform1i(u.shadowTaps, lights.shadowTaps);
+    glUniform1i(u.shadowMap, 1);
+    if (lights.shadowTaps) {
+      glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(lights.shadowMatrix));
+      glUniform1f(u.shadowTexel, lights.shadowTexel);
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+      glActiveTexture(GL_TEXTURE0);
+    }
   };
   useMeshProgram();
   drawItems(g, opaque);
@@ -914,6 +995,103 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_SCISSOR_TEST);
+}
+
+// Half the side of the square the shadow map covers, in metres, centred ahead of the main camera.
+constexpr float kShadowReach = 28.f;
+
+// Draws the depth of every shadow caster seen by the main camera's layers from the sun into the
+// shadow map, and notes in `f` how the mesh shader finds a point in it.
+void drawShadowMap(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQuality& q) {
+  f.shadowTaps = 0;
+  if (!q.shadows || glm::length(f.color) <= 0) return;
+  Camera* cam = Camera::main();
+  if (!cam) {
+    for (Camera* c : Camera::allCameras())
+      if (c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor) cam = c;
+  }
+  if (!cam) return;
+  const int size = std::clamp(q.shadowMapSize, 256, 4096);
+  GLint prevFbo = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+  g.ensureShadow(size);
+  const glm::vec3 d = glm::normalize(f.dir);
+  glm::vec3 fwd = cam->transform().forward();
+  fwd.y = 0;
+  fwd = glm::length(fwd) > 1e-3f ? glm::normalize(fwd) : glm::vec3(0, 0, 1);
+  glm::vec3 centre = cam->transform().position() + fwd * (kShadowReach * 0.6f);
+  const glm::vec3 up = std::abs(d.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(-d * (kShadowReach * 3.f), glm::vec3(0), up);
+  // Move the centre in whole texels, so the shadows do not crawl as the camera moves.
+  const float texelMetres = 2.f * kShadowReach / float(size);
+  glm::vec3 lc = glm::vec3(view * glm::vec4(centre, 1));
+  lc.x = std::round(lc.x / texelMetres) * texelMetres;
+  lc.y = std::round(lc.y / texelMetres) * texelMetres;
+  glm::mat4 proj = glm::ortho(lc.x - kShadowReach, lc.x + kShadowReach, lc.y - kShadowReach, lc.y + kShadowReach,
+                              -lc.z - kShadowReach * 4.f, -lc.z + kShadowReach * 4.f);
+  const glm::mat4 lightViewProj = proj * view;
+
+  std::vector<DrawItem> casters;
+  for (MeshRenderer* r : rs.meshRenderers()) {
+    if (!r->castShadows || !r->isActiveAndEnabled() || !onLayer(*cam, *r)) continue;
+    const MeshRenderer::DrawCache& dc = r->drawCache();
+    if (!dc.mesh) continue;
+    Material* m = r->drawMaterial();
+    if (m && m->transparent()) continue;
+    glm::vec3 p = glm::vec3(view * glm::vec4(dc.center, 1));
+    if (std::abs(p.x - lc.x) > kShadowReach + dc.radius || std::abs(p.y - lc.y) > kShadowReach + dc.radius) continue;
+    GpuMesh* gm = g.meshFor(r->sharedMesh());
+    if (!gm) continue;
+    casters.push_back(DrawItem{r, &dc, m, gm, 0, 0, 0});
+  }
+  std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
+
+  glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);  // thin props and open meshes still cast
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.f);
+  glUseProgram(g.depth.id);
+  glUniformMatrix4fv(g.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(lightViewProj));
+  if (!casters.empty()) {
+    std::vector<float>& data = g.instanceData;
+    data.resize(casters.size() * kInstanceFloats);
+    float* out = data.data();
+    for (const DrawItem& it : casters) {
+      std::copy_n(glm::value_ptr(it.dc->model), 16, out);
+      out += kInstanceFloats;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    for (size_t i = 0; i < casters.size();) {
+      size_t j = i + 1;
+      while (j < casters.size() && casters[j].mesh == casters[i].mesh) ++j;
+      glBindVertexArray(casters[i].mesh->vao);
+      const size_t base = i * size_t(stride);
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kInstanceFirstAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 4 * sizeof(float)));
+      glDrawElementsInstanced(GL_TRIANGLES, casters[i].mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+      ++g_counts.drawCalls;
+      g_counts.triangles += (long long)(casters[i].mesh->count / 3) * (long long)(j - i);
+      i = j;
+    }
+    glBindVertexArray(0);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
+
+  // Clip space -1..1 to texture space 0..1, depth included.
+  const glm::mat4 bias = glm::translate(glm::mat4(1), glm::vec3(0.5f)) * glm::scale(glm::mat4(1), glm::vec3(0.5f));
+  f.shadowMatrix = bias * lightViewProj;
+  f.shadowTexel = 1.f / float(size);
+  f.shadowTaps = q.shadowTaps >= 4 ? 4 : 1;
 }
 
 FrameLights gatherLights(Renderer& rs) {
@@ -1004,7 +1182,9 @@ void Renderer::render() {
 
   g_counts = RenderCounts{};
   FrameLights lights = gatherLights(*this);
-  const float scale = RenderQuality::Current().resolutionScale;
+  const RenderQuality quality = RenderQuality::Current();
+  drawShadowMap(*g, *this, lights, quality);
+  const float scale = quality.resolutionScale;
   if (scale < 0.999f) {
     // Below full quality the 3D pass is drawn smaller and scaled up; the UI is drawn at full size.
     const int sw = std::max(1, int(float(W) * scale)), sh = std::max(1, int(float(H) * scale));

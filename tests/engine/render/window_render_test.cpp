@@ -9,6 +9,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
 #include "engine/render/particles.h"
+#include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 #include "engine/render/ui_draw.h"
 #include "engine/ui/canvas.h"
@@ -160,6 +161,74 @@ TEST_F(WindowRender, AMissingModelShowsAsTheCheckerboardPlaceholder) {
   EXPECT_GT(magenta, 20);
   EXPECT_GT(black, 20);
   EXPECT_LT(other, (magenta + black) / 4) << "edges of squares may blend, the rest may not";
+}
+
+TEST_F(WindowRender, TheSunCastsShadowsUnlessSwitchedOff) {
+  buildScene();  // the sun points straight down; the red cube stands on the floor at the origin
+  GameObject* slab = world.CreateGameObject("Slab");
+  slab->transform().setPosition({-2.5f, 1.5f, -1});  // floating over the floor left of the cube
+  slab->transform().localScale = {1, 0.2f, 1};
+  auto* sr = slab->AddComponent<MeshRenderer>();
+  sr->sharedMaterial = std::make_shared<Material>();
+  const Vector3 under{-2.5f, 0, -1}, open{-2.5f, 0, -3};
+  struct Case {
+    const char* level;
+    bool dark;
+  };
+  for (Case c : {Case{"high", true}, Case{"low", true}, Case{"off", false}}) {
+    SCOPED_TRACE(c.level);
+    ASSERT_TRUE(RenderQuality::SetShadowOverride(c.level));
+    frame();
+    Pixel shaded = atWorld(under), lit = atWorld(open);
+    ExpectNear(lit, {51, 204, 51}, 4, "open floor: ambient and sun");
+    if (c.dark) {
+      // Ambient only: 0.2,0.8,0.2 x 0.3.
+      ExpectNear(shaded, {15, 61, 15}, 6, "floor under the slab");
+    } else {
+      ExpectNear(shaded, lit, 4, "no shadow when switched off");
+    }
+  }
+  sr->castShadows = false;
+  ASSERT_TRUE(RenderQuality::SetShadowOverride("high"));
+  frame();
+  ExpectNear(atWorld(under), atWorld(open), 4, "a renderer that casts no shadow");
+  RenderQuality::SetShadowOverride("auto");
+  EXPECT_FALSE(RenderQuality::SetShadowOverride("ultra"));
+}
+
+TEST_F(WindowRender, TheUiDrawsOverEveryCamera) {
+  buildScene();
+  // The held weapon's camera and one more drawn last (clearing to white), both drawing a black "gun"
+  // that fills the screen.
+  for (int depth : {1, 7}) {
+    GameObject* go = world.CreateGameObject("Camera" + std::to_string(depth), &camera->transform());
+    auto* c = go->AddComponent<Camera>();
+    c->depth = float(depth);
+    c->clearFlags = depth == 1 ? CameraClearFlags::Depth : CameraClearFlags::SolidColor;
+    c->backgroundColor = {1, 1, 1, 1};
+    c->cullingMask = 1 << 9;
+    c->nearClipPlane = 0.01f;
+  }
+  GameObject* gun = world.CreateGameObject("Gun", &camera->transform());
+  gun->layer = 9;
+  gun->transform().localPosition = {0, 0, 0.5f};
+  gun->transform().localScale = {3, 3, 0.1f};
+  auto* gr = gun->AddComponent<MeshRenderer>();
+  gr->sharedMaterial = std::make_shared<Material>("Unlit");
+  gr->sharedMaterial->color = {0, 0, 0, 1};
+  // A touch button in the lower right: blue, on a canvas of the lowest sorting order.
+  GameObject* canvas = world.CreateGameObject("Canvas");
+  canvas->AddComponent<Canvas>()->sortingOrder = -100;
+  canvas->AddComponent<RectTransform>()->Stretch();
+  GameObject* button = world.CreateGameObject("Crouch", &canvas->transform());
+  auto* rt = button->AddComponent<RectTransform>();
+  rt->anchorMin = rt->anchorMax = {1, 0};
+  rt->pivot = {1, 0};
+  rt->sizeDelta = {300, 300};
+  button->AddComponent<Image>()->color = {0, 0, 1, 1};
+  frame();
+  ExpectNear(at(w - 10, h - 10), {0, 0, 255}, 2, "the button over both cameras");
+  ExpectNear(at(w / 2, h / 2), {0, 0, 0}, 2, "the gun elsewhere");
 }
 
 TEST_F(WindowRender, SkyRotationTurnsTheSky) {
