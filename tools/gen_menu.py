@@ -23,6 +23,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in tools/
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from pngwrite import png_bytes  # noqa: E402
 import rig  # noqa: E402
+import menu_ads  # noqa: E402
 
 CONTENT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -132,8 +133,8 @@ def button(name, label, pos, size, calls, color=OPEN, anchor=(0.5, 0.5), font=34
     return node(name, [rect(anchor, pos, size), image(color), comp("Button", **fields)], kids, active=active)
 
 
-def panel(name, children, active=False, color=BG):
-    return node(name, [stretch(), image(color)], children, active=active)
+def panel(name, children, active=False, color=BG, extra=()):
+    return node(name, [stretch(), image(color)] + list(extra), children, active=active)
 
 
 # Headers hang from the top edge: wide screens have less canvas height than the 1080 reference.
@@ -222,7 +223,8 @@ def home_panel():
     ], active=False)
     help_ = text("Keys", "Arrows / d-pad move   Enter / A confirm   Esc / B back", pos=(0, 40), size=(1400, 50),
                  font=26, color=MUTED, anchor=(0.5, 0))
-    return node("Home", [stretch(), image(CLEAR, raycast=False)], [header, buttons, hint, help_], active=True)
+    side = menu_ads.home_buttons(sys.modules[__name__])
+    return node("Home", [stretch(), image(CLEAR, raycast=False)], [header, buttons, side, hint, help_], active=True)
 
 
 def mode_panel():
@@ -276,7 +278,7 @@ def quit_panel():
         button("Yes", "QUIT", (-200, -40), (320, 110), [call("/MenuManager", "MenuManager", "GameQuit")], color=RED),
         button("Back", "STAY", (200, -40), (320, 110), [call("/MenuManager", "MenuManager", "EnablePanel", 0)],
                color=GREEN),
-    ])
+    ], extra=[comp("Banner")])  # the medium-rectangle ad while the question is up
 
 
 def help_panel():
@@ -296,7 +298,7 @@ def loading_panel():
         pics.append(node("Picture%d" % i, [stretch(), image(WHITE, raycast=False, sprite=loading_ref(i))], active=False))
     return panel("Loading", pics + [
         node("Bar", [rect((0.5, 0), (0, 120), (900, 90)), image([0, 0, 0, 0.6], raycast=False)], [
-            text("Label", "LOADING...", size=(900, 90), font=52, style="Bold")])])
+            text("Label", "LOADING...", size=(900, 90), font=52, style="Bold")])], extra=[comp("Banner")])
 
 
 def level_entry(name, number, calls):
@@ -345,8 +347,7 @@ def sniper_panel():
 
 
 def daily_panel():
-    return panel("DailyReward", [title("DAILY REWARD"), back([call("/MenuManager", "MenuManager", "EnablePanel", 0)]),
-                                 text("Note", "The reward calendar opens here.", size=(1200, 80), font=40, color=MUTED)])
+    return menu_ads.daily_panel(sys.modules[__name__])
 
 
 def reserved(name):
@@ -598,12 +599,15 @@ def scene_objects(info):
     canvas_children = [
         home_panel(), mode_panel(), waiting_panel(), shop_panel(info), quit_panel(), help_panel(), loading_panel(),
         campaign_panel(), zombie_panel(), reserved("Reserved9"), sniper_panel(), daily_panel(),
-        settings_overlay(), profile_overlay(), controls_overlay(), avatar_overlay(), focus_frame(),
+        settings_overlay(), profile_overlay(), controls_overlay(), avatar_overlay(),
+        menu_ads.offers_overlay(sys.modules[__name__]), menu_ads.more_games_overlay(sys.modules[__name__]),
+        menu_ads.no_internet(sys.modules[__name__]), focus_frame(),
     ]
     canvas = node("Canvas", [rect(), comp("Canvas")], canvas_children)
     panels = ["/Canvas/" + n for n in ("Home", "Modes", "Waiting", "Shop", "QuitConfirm", "Controls", "Loading",
                                          "CampaignLevels", "ZombieLevels", "Reserved9", "SniperLevels", "DailyReward")]
-    overlays = ["/Canvas/" + n for n in ("SettingsOverlay", "ProfileOverlay", "ControlsOverlay", "AvatarOverlay")]
+    overlays = ["/Canvas/" + n for n in ("SettingsOverlay", "ProfileOverlay", "ControlsOverlay", "AvatarOverlay",
+                                           "OffersOverlay", "MoreGamesOverlay")]
 
     shop = "/Canvas/Shop"
     nl = shop + "/NormalList"
@@ -690,7 +694,7 @@ def scene_objects(info):
                                     onCancel={"calls": [call("/MenuManager", "MenuManager", "Exit")]}),
                                comp("MenuWorldPicker")]),
         node("ScreenResolution", [comp("ScreenResolution")]),
-    ]
+    ] + menu_ads.scene_nodes(sys.modules[__name__])
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -781,7 +785,7 @@ def pause_extras(with_home):
                                           onValueChanged={"calls": [call(root, "PauseExits", "SpeedChanged")]})],
                       [fill, handle]))
     kids.append(text("SpeedValue", "50%", pos=(330, speed_y), size=(160, 60), font=30, color=ACCENT))
-    return node("PauseExtras", [stretch(), comp("PauseExits", speedSlider="./SpeedSlider#Slider",
+    return node("PauseExtras", [stretch(), comp("GameBanner"), comp("PauseExits", speedSlider="./SpeedSlider#Slider",
                                                 speedLabel="./SpeedValue#Text")], kids)
 
 
@@ -814,6 +818,7 @@ def main():
                                                 "mainTextureScale": [6, 3]})
     write_json("prefabs/frontend/pause_extras.json", pause_extras(False))
     write_json("prefabs/frontend/pause_extras_range.json", pause_extras(True))
+    write_json("promo/utm_data.json", menu_ads.utm_data())
     write_json("scenes/menu.json", {"name": "Menu", "objects": scene_objects(weapon_info(CONTENT))})
 
 

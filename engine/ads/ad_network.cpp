@@ -298,6 +298,14 @@ void AdNetwork::ShowMRec(const std::string& id) { SetViewVisible(AdFormat::MRec,
 void AdNetwork::HideMRec(const std::string& id) { SetViewVisible(AdFormat::MRec, id, false); }
 ViewAdEvents& AdNetwork::MRec() { return S().mrec; }
 
+std::vector<AdNetwork::VisibleView> AdNetwork::VisibleViews() {
+  std::vector<VisibleView> out;
+  for (AdFormat f : {AdFormat::Banner, AdFormat::MRec})
+    for (const auto& [id, u] : ViewUnits(f))
+      if (u.visible && u.loaded) out.push_back({f, id, u.position});
+  return out;
+}
+
 bool AdNetwork::IsBannerVisible(const std::string& id) { return ViewVisible(AdFormat::Banner, id); }
 bool AdNetwork::IsMRecVisible(const std::string& id) { return ViewVisible(AdFormat::MRec, id); }
 

@@ -160,6 +160,13 @@ class AdNetwork {
   static bool ClickShowing();
   static std::optional<ShowingAd> Showing();
 
+  // Banners and medium rectangles on screen now (loaded and shown), for the window's stand-in boxes.
+  struct VisibleView {
+    AdFormat format = AdFormat::Banner;
+    std::string adUnitIdentifier;
+    int position = 0;
+  };
+  static std::vector<VisibleView> VisibleViews();
   static bool IsBannerVisible(const std::string& adUnitId);
   static bool IsMRecVisible(const std::string& adUnitId);
   // Every ad that came on screen, in order: "banner", "mrec", "interstitial", "rewarded".

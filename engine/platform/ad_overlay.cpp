@@ -54,7 +54,54 @@ bool AdOverlay::Close() {
   return ad->format == AdFormat::Rewarded ? AdNetwork::SkipRewarded() : AdNetwork::CloseInterstitial();
 }
 
+AdOverlay::ViewPlace AdOverlay::PlaceOf(AdFormat format, int position) {
+  ViewPlace p;
+  if (format == AdFormat::MRec) p.width = 600, p.height = 500;
+  else p.width = 640, p.height = 100;
+  switch (position) {
+    case 0: p.anchorX = 0.5f, p.anchorY = 1.f; break;
+    case 2: p.anchorX = 0.f, p.anchorY = 1.f; break;
+    case 3: p.anchorX = 1.f, p.anchorY = 1.f; break;
+    case 4: p.anchorX = 0.f, p.anchorY = 0.f; break;
+    case 5: p.anchorX = 1.f, p.anchorY = 0.f; break;
+    case 6: p.anchorX = 0.5f, p.anchorY = 0.5f; break;
+    default: p.anchorX = 0.5f, p.anchorY = 0.f; break;
+  }
+  return p;
+}
+
+void AdOverlay::drawViews() {
+  const auto views = AdNetwork::VisibleViews();
+  std::string key;
+  for (const auto& v : views) key += std::string(AdFormatName(v.format)) + ":" + v.adUnitIdentifier + ":" + std::to_string(v.position) + ";";
+  if (key == viewsKey_ && (views.empty() || views_)) return;
+  viewsKey_ = key;
+  if (GameObject* r = views_.get()) Destroy(r);
+  views_ = nullptr;
+  if (views.empty()) return;
+  World& w = World::current();
+  GameObject* root = w.CreateGameObject("AdViews");
+  w.DontDestroyOnLoad(root);
+  Place(root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+  root->AddComponent<Canvas>()->sortingOrder = kSortingOrder - 1;
+  for (const auto& v : views) {
+    const ViewPlace p = PlaceOf(v.format, v.position);
+    GameObject* box = w.CreateGameObject(std::string(AdFormatName(v.format)), &root->transform());
+    auto* rt = Place(box, {p.anchorX, p.anchorY}, {p.anchorX, p.anchorY}, {0, 0}, {p.width, p.height});
+    rt->pivot = {p.anchorX, p.anchorY};
+    auto* img = box->AddComponent<Image>();
+    img->color = {0.93f, 0.93f, 0.88f, 0.92f};
+    img->raycastTarget = false;
+    GameObject* label = w.CreateGameObject("Label", &box->transform());
+    Place(label, {0, 0}, {1, 1}, {0, 0}, {0, 0});
+    Label(label, v.format == AdFormat::MRec ? 44 : 34, {0.2f, 0.2f, 0.2f, 1}, true)->text =
+        v.format == AdFormat::MRec ? "AD (medium rectangle)" : "AD (banner)";
+  }
+  views_ = root;
+}
+
 void AdOverlay::lateFrame(float) {
+  drawViews();
   auto ad = AdNetwork::Showing();
   const bool fullScreen = ad && (ad->format == AdFormat::Rewarded || ad->format == AdFormat::Interstitial);
   if (!fullScreen) {

@@ -216,3 +216,42 @@ TEST(FrameStats, CountsFramesAndSplitsTheirTime) {
   engine::FrameStats::Reset();
   EXPECT_EQ(engine::FrameStats::Summary().frames, 0);
 }
+
+TEST_F(AdOverlayTest, VisibleBannersGetLabelledBoxesWhereTheNetworkPutsThem) {
+  AdNetwork::SetSdkKey("k");
+  AdNetwork::Initialize();
+  tw.frames(1);
+  AdNetwork::CreateBanner("b", 1);
+  AdNetwork::CreateMRec("m", 4);
+  tw.frames(1);
+  EXPECT_EQ(overlay->viewsRoot(), nullptr);  // created, not shown
+  AdNetwork::ShowBanner("b");
+  AdNetwork::ShowMRec("m");
+  tw.frames(2);
+  ASSERT_NE(overlay->viewsRoot(), nullptr);
+  std::vector<std::string> labels;
+  for (auto* t : overlay->viewsRoot()->GetComponentsInChildren<engine::Text>()) labels.push_back(t->text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"AD (banner)", "AD (medium rectangle)"}));
+  for (auto* img : overlay->viewsRoot()->GetComponentsInChildren<engine::Image>()) EXPECT_FALSE(img->raycastTarget);
+  AdNetwork::HideBanner("b");
+  tw.frames(1);
+  labels.clear();
+  for (auto* t : overlay->viewsRoot()->GetComponentsInChildren<engine::Text>()) labels.push_back(t->text);
+  EXPECT_EQ(labels, (std::vector<std::string>{"AD (medium rectangle)"}));
+  AdNetwork::HideMRec("m");
+  tw.frames(1);
+  EXPECT_EQ(overlay->viewsRoot(), nullptr);
+}
+
+TEST(AdOverlayPlace, ScreenPositionsMapToEdgesAndCorners) {
+  struct Case {
+    int position;
+    float x, y;
+  } cases[] = {{0, 0.5f, 1}, {1, 0.5f, 0}, {2, 0, 1}, {3, 1, 1}, {4, 0, 0}, {5, 1, 0}, {6, 0.5f, 0.5f}, {99, 0.5f, 0}};
+  for (const Case& c : cases) {
+    const auto p = AdOverlay::PlaceOf(AdFormat::Banner, c.position);
+    EXPECT_EQ(p.anchorX, c.x) << c.position;
+    EXPECT_EQ(p.anchorY, c.y) << c.position;
+  }
+  EXPECT_GT(AdOverlay::PlaceOf(AdFormat::MRec, 4).height, AdOverlay::PlaceOf(AdFormat::Banner, 4).height);
+}
