@@ -240,7 +240,7 @@ TEST_F(AdsControllerTest, InALevelOnlyTheLevelFlagsArePaid) {
   EXPECT_EQ(s->otherGrants, 1);
 }
 
-TEST_F(AdsControllerTest, OneControllerSurvivesSceneLoadsAndTheKeyIsNeverLogged) {
+TEST_F(AdsControllerTest, ALaterControllerRemovesItselfAndTheKeyIsNeverLogged) {
   engine::Debug::TakeBuffered();
   AdsController* first = Boot();
   auto* second = tw->CreateGameObject("AdsBoot2")->AddComponent<AdsController>();
