@@ -104,8 +104,16 @@ float sunVisible(vec3 n) {
   return 0.25 * (texture(uShadowMap, q + vec3(-d, -d, 0.0)) + texture(uShadowMap, q + vec3(d, -d, 0.0)) +
                  texture(uShadowMap, q + vec3(-d, d, 0.0)) + texture(uShadowMap, q + vec3(d, d, 0.0)));
 }
+uniform float uWorldUV;      // > 0: metres per texture repeat, projected in world space
 void main() {
-  vec4 base = texture(uTex, vUv) * vColor;
+  vec2 uv = vUv;
+  if (uWorldUV > 0.0) {
+    // Scaled boxes and long walls tile evenly: project along the face's main axis.
+    vec3 an = abs(vNormal);
+    vec2 p = an.x >= an.y && an.x >= an.z ? vWorld.zy : (an.y >= an.z ? vWorld.xz : vWorld.xy);
+    uv = p / uWorldUV;
+  }
+  vec4 base = texture(uTex, uv) * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
@@ -297,7 +305,8 @@ struct FogUniforms {
 };
 struct MeshUniforms {
   GLint viewProj = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1,
-        pointPosRange = -1, pointColor = -1, shadowMap = -1, shadowMatrix = -1, shadowTaps = -1, shadowTexel = -1;
+        pointPosRange = -1, pointColor = -1, shadowMap = -1, shadowMatrix = -1, shadowTaps = -1, shadowTexel = -1,
+        worldUV = -1;
   FogUniforms fog;
 };
 struct SpriteUniforms {
@@ -424,6 +433,7 @@ class GpuResources : public WindowResources {
     meshU.shadowMatrix = mesh.loc("uShadowMatrix");
     meshU.shadowTaps = mesh.loc("uShadowTaps");
     meshU.shadowTexel = mesh.loc("uShadowTexel");
+    meshU.worldUV = mesh.loc("uWorldUV");
     meshU.fog = fogOf(mesh);
     spriteU.viewProj = sprite.loc("uViewProj");
     spriteU.tex = sprite.loc("uTex");
@@ -760,9 +770,12 @@ struct DrawItem {
   GLuint tex;
   int lit;
   float dist;
+  float worldUV = 0;  // the material's "_WorldUV"
 };
 
-bool SameState(const DrawItem& a, const DrawItem& b) { return a.mesh == b.mesh && a.tex == b.tex && a.lit == b.lit; }
+bool SameState(const DrawItem& a, const DrawItem& b) {
+  return a.mesh == b.mesh && a.tex == b.tex && a.lit == b.lit && a.worldUV == b.worldUV;
+}
 
 // Writes the items' instance data in order and draws each run of equal state as one instanced call.
 void drawItems(GpuResources& g, const std::vector<DrawItem>& items) {
@@ -786,12 +799,14 @@ void drawItems(GpuResources& g, const std::vector<DrawItem>& items) {
   const GLsizei stride = kInstanceFloats * sizeof(float);
   GLuint boundTex = 0;
   int boundLit = -1;
+  float boundWorldUV = -1;
   glActiveTexture(GL_TEXTURE0);
   for (size_t i = 0; i < items.size();) {
     size_t j = i + 1;
     while (j < items.size() && SameState(items[i], items[j])) ++j;
     const DrawItem& it = items[i];
     if (it.lit != boundLit) glUniform1i(g.meshU.lit, boundLit = it.lit);
+    if (it.worldUV != boundWorldUV) glUniform1f(g.meshU.worldUV, boundWorldUV = it.worldUV);
     if (it.tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = it.tex);
     glBindVertexArray(it.mesh->vao);
     const size_t base = i * size_t(stride);
@@ -872,7 +887,8 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
     if (!gm) continue;
     Material* m = r->drawMaterial();
     GLuint tex = g.texture(m ? m->mainTexture : nullptr);
-    DrawItem it{r, &dc, m, gm, tex, IsLit(m) ? 1 : 0, glm::length(dc.center - camPos)};
+    DrawItem it{r, &dc, m, gm, tex, IsLit(m) ? 1 : 0, glm::length(dc.center - camPos),
+                m ? std::max(m->GetFloat("_WorldUV", 0), 0.f) : 0.f};
     (m && m->transparent() ? blended : opaque).push_back(it);
   }
   // Opaque geometry grouped by lighting mode, texture and mesh (front to back inside a group is not
@@ -880,6 +896,7 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
   std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
     if (a.lit != b.lit) return a.lit < b.lit;
     if (a.tex != b.tex) return a.tex < b.tex;
+    if (a.worldUV != b.worldUV) return a.worldUV < b.worldUV;
     return a.mesh < b.mesh;
   });
   std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });

@@ -196,6 +196,23 @@ TEST_F(WindowRender, TheSunCastsShadowsUnlessSwitchedOff) {
   EXPECT_FALSE(RenderQuality::SetShadowOverride("ultra"));
 }
 
+TEST_F(WindowRender, WorldUvTilesATextureByMetresWhateverTheScale) {
+  buildScene();
+  // Two texels, red then green along u, one repeat every 2 m on the floor (a plane scaled by 4).
+  auto tex = Texture::Solid(2, 1, 255, 0, 0);
+  tex->pixels[4] = 0, tex->pixels[5] = 255, tex->pixels[6] = 0;
+  tex->filter = false;
+  GameObject* floor = GameObject::Find("Floor");
+  ASSERT_TRUE(floor);
+  auto* fr = floor->GetComponent<MeshRenderer>();
+  fr->sharedMaterial = std::make_shared<Material>("Unlit");
+  fr->sharedMaterial->mainTexture = tex;
+  fr->sharedMaterial->SetFloat("_WorldUV", 2);
+  frame();
+  for (float x : {-3.5f, -1.5f, 2.5f}) ExpectNear(atWorld({x, 0, -2}), {255, 0, 0}, 2, "first metre of each repeat");
+  for (float x : {-2.5f, -0.5f, 3.5f}) ExpectNear(atWorld({x, 0, -2}), {0, 255, 0}, 2, "second metre");
+}
+
 TEST_F(WindowRender, TheUiDrawsOverEveryCamera) {
   buildScene();
   // The held weapon's camera and one more drawn last (clearing to white), both drawing a black "gun"
