@@ -351,6 +351,10 @@ def sprite(kind):
             elif kind == "flame":
                 al = clamp01(1 - r) ** 1.2 * (0.6 + 0.4 * n[i])
                 c = (1, 0.7 + 0.3 * (1 - r), 0.35 * (1 - r))
+            elif kind == "vignette":  # the damage flash: red at the edges, clear in the middle
+                edge = max(abs(dx), abs(dy)) * 0.6 + r * 0.4
+                al = clamp01((edge - 0.55) / 0.45) ** 1.5 * (0.85 + 0.15 * n[i])
+                c = (0.56, 0.0, 0.0)
             else:  # spark
                 al = clamp01(1 - r * 2.5)
                 c = (1, 0.9, 0.6)
@@ -359,7 +363,7 @@ def sprite(kind):
     return pix, size
 
 
-FX = ["bullet_hole", "blood", "scorch", "smoke", "flash", "flame", "spark"]
+FX = ["bullet_hole", "blood", "scorch", "smoke", "flash", "flame", "spark", "vignette"]
 
 
 def write(rel, data):
