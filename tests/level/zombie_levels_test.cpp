@@ -1,0 +1,302 @@
+// The zombie mode as it ships: every one of the 50 levels loads headless with a sound table entry,
+// its spawn points stand on the navigation mesh, reachable from the player's start and clear of
+// geometry; and the director's scripted moments (the late start of level 1, the level-2 cut scene at
+// its kill count, the level-4 grenade tutorial, the level cash paid once and its double once).
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "core/applicationcontroller.h"
+#include "engine/core/assets.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/nav/navigation.h"
+#include "engine/nav/navmesh.h"
+#include "engine/physics/physics.h"
+#include "engine/prefs/player_prefs.h"
+#include "engine/util/debug.h"
+#include "enemies/wavespawner.h"
+#include "enemies/zombielinks.h"
+#include "level/gamemanager.h"
+#include "level/ingameproperties.h"
+#include "level/levelmanager.h"
+#include "player/playerrotate.h"
+#include "player/weaponselector.h"
+#include "tests/support/test_world.h"
+
+namespace {
+
+using engine::PlayerPrefs;
+
+constexpr int kZombieScene = 3;
+
+class ZombieLevels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ApplicationController::modeTypes = GameTypes::Zombie;
+    engine::Time::timeScale = 1;
+    zombielinks::Links::Reset();
+    PlayerPrefs::SetString("Mode", "Zombie");
+    tw->LoadBuildTable(engine::Assets::ContentRoot() / "build.json");
+    tw->service<engine::NavigationService>();
+  }
+  void TearDown() override {
+    engine::Time::timeScale = 1;
+    ApplicationController::modeTypes = GameTypes::Campaign;
+  }
+  LevelManager* load(int level) {
+    PlayerPrefs::SetInt("LevelZombie", level);
+    engine::Debug::TakeBuffered();
+    tw->LoadSceneNow(kZombieScene);
+    tw.frames(2);
+    return LevelManager::Instance();
+  }
+  std::string errors() {
+    std::string s;
+    for (auto& l : engine::Debug::TakeBuffered())
+      if (l.level == engine::LogLevel::Error) s += l.text + "\n";
+    return s;
+  }
+  WaveSpawner* spawnerOf(LevelManager& lm, int n) {
+    auto v = lm.levelsList[size_t(n - 1)]->GetComponentsInChildren<WaveSpawner>(true);
+    return v.size() == 1 ? v[0] : nullptr;
+  }
+  lstest::TestWorld tw;
+};
+
+bool StandsClear(const engine::Vector3& feet) {
+  for (engine::Collider* c : engine::Physics::OverlapBox(feet + engine::Vector3(0, 1.0f, 0), {0.35f, 0.75f, 0.35f})) {
+    if (c->isTrigger || c->transform().root()->gameObject().CompareTag("Player")) continue;
+    return false;
+  }
+  return true;
+}
+
+TEST_F(ZombieLevels, TheTableHoldsFiftyLevelsRisingFromAFewWalkersToLargeMixedWaves) {
+  LevelManager* lm = load(2);
+  ASSERT_NE(lm, nullptr);
+  EXPECT_EQ(errors(), "");
+  ASSERT_EQ(lm->levelsList.size(), 50u);
+  EXPECT_TRUE(lm->CheckLevels().empty());
+  EXPECT_LE(lm->totalZombie[0], 3);
+  EXPECT_GE(lm->totalZombie[49], 60);
+  int biggestEarly = 0, kindsLast = 0;
+  for (int n = 1; n <= 50; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    WaveSpawner* ws = spawnerOf(*lm, n);
+    ASSERT_NE(ws, nullptr);
+    int built = 0;
+    std::set<std::string> kinds;
+    for (auto& w : ws->_Waves) {
+      built += std::max<int>(w.NoOfZombies, int(w._ZombieTypes.size()));
+      for (auto& t : w._ZombieTypes) kinds.insert(t->ref);
+    }
+    EXPECT_EQ(lm->totalZombie[size_t(n - 1)], built + int(ws->NewVariationList.size())) << "the kill target is what comes";
+    EXPECT_EQ(ws->NewVariationList.empty(), n % 10 != 0) << "a final group every tenth level";
+    EXPECT_GT(lm->levelsCash[size_t(n - 1)], 0);
+    if (n <= 5) biggestEarly = std::max(biggestEarly, int(kinds.size()));
+    if (n == 50) kindsLast = int(kinds.size());
+  }
+  EXPECT_EQ(biggestEarly, 1) << "the first levels bring walkers only";
+  EXPECT_GE(kindsLast, 4);
+}
+
+TEST_F(ZombieLevels, EverySpawnPointIsOnTheMeshReachableFromThePlayerAndClear) {
+  LevelManager* lm = load(2);
+  ASSERT_NE(lm, nullptr);
+  engine::NavMesh* mesh = tw->service<engine::NavigationService>().navMesh();
+  ASSERT_NE(mesh, nullptr) << tw->service<engine::NavigationService>().lastBakeError();
+  int checked = 0;
+  for (int n = 1; n <= 50; ++n) {
+    WaveSpawner* ws = spawnerOf(*lm, n);
+    ASSERT_NE(ws, nullptr) << "level " << n;
+    const engine::Vector3 start = lm->playerSpwanPosition[size_t(n - 1)]->position();
+    engine::NavMeshHit from;
+    ASSERT_TRUE(mesh->SamplePosition(start, from, 0.6f)) << "level " << n << ": player start off the mesh";
+    EXPECT_TRUE(StandsClear(start)) << "level " << n << ": player start inside geometry";
+    std::vector<engine::Transform*> points;
+    for (auto& p : ws->_SpawnPoints) {
+      points.push_back(p.SpawnPoint.get());
+      EXPECT_LE(glm::distance(p.SpawnPoint->position(), start), ws->maxSpawnDistance)
+          << "level " << n << ": " << p.SpawnPoint->gameObject().name << " never releases";
+    }
+    for (auto& p : ws->NewVariationSpawnPointList) points.push_back(p.CustomSpawnPoint.get());
+    EXPECT_FALSE(ws->_SpawnPoints.empty()) << "level " << n;
+    for (engine::Transform* t : points) {
+      const std::string where = "level " + std::to_string(n) + " " + t->gameObject().name;
+      engine::NavMeshHit hit;
+      ASSERT_TRUE(mesh->SamplePosition(t->position(), hit, 0.6f)) << where << ": off the mesh";
+      engine::NavMeshPath path;
+      mesh->CalculatePath(from.position, hit.position, path);
+      EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete) << where << ": not reachable";
+      EXPECT_TRUE(StandsClear(t->position())) << where << ": inside geometry";
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 300);
+}
+
+TEST_F(ZombieLevels, EveryLevelStartsWithItsZombiesBuiltAndThePlayerPlaced) {
+  for (int n = 1; n <= 50; ++n) {
+    SCOPED_TRACE("level " + std::to_string(n));
+    LevelManager* lm = load(n);
+    ASSERT_NE(lm, nullptr);
+    if (n == 1) tw.advance(7.1);
+    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(lm->currentLevel, n);
+    ASSERT_TRUE(lm->levelsList[size_t(n - 1)]->activeSelf());
+    WaveSpawner* ws = spawnerOf(*lm, n);
+    ASSERT_NE(ws, nullptr);
+    tw.frames(1);
+    EXPECT_EQ(ws->_totalZombiesSpawned, lm->totalZombie[size_t(n - 1)] - int(ws->NewVariationList.size()));
+    GameManager* gm = GameManager::Instance();
+    ASSERT_TRUE(gm && gm->playerController);
+    EXPECT_LT(glm::distance(gm->playerController->transform().position(), lm->playerSpwanPosition[size_t(n - 1)]->position()), 0.5f);
+    EXPECT_EQ(gm->totalKill->text, std::to_string(lm->totalZombie[size_t(n - 1)]));
+    if (weaponselector* w = weaponselector::Instance()) {
+      EXPECT_EQ(w->grenade, lm->grenades[size_t(n - 1)]);
+    }
+  }
+}
+
+TEST_F(ZombieLevels, LevelOneStartsSevenSecondsLateBehindItsStarterScene) {
+  LevelManager* lm = load(1);
+  ASSERT_NE(lm, nullptr);
+  EXPECT_TRUE(lm->StarterCutscene->activeSelf());
+  EXPECT_FALSE(lm->levelsList[0]->activeSelf());
+  tw.advance(6.8);
+  EXPECT_FALSE(lm->levelsList[0]->activeSelf());
+  tw.advance(0.4);
+  EXPECT_TRUE(lm->levelsList[0]->activeSelf());
+  EXPECT_FALSE(lm->StarterCutscene->activeSelf());
+  tw.advance(3.1);
+  EXPECT_TRUE(lm->ZombieModeStartAnim->activeSelf()) << "the opening heading 3 s after the set-up";
+  tw.advance(2.1);
+  EXPECT_FALSE(lm->ZombieModeStartAnim->activeSelf());
+}
+
+TEST_F(ZombieLevels, TheLevelTwoCutSceneStartsAtTheKillThatLeavesOneZombieAndOnlyOnce) {
+  LevelManager* lm = load(2);
+  InGameProperties* hud = InGameProperties::Instance();
+  ASSERT_TRUE(lm && hud);
+  const int target = lm->totalZombie[1];
+  hud->bodyShotIndex = target - 2;
+  lm->CutSceneInMid();
+  EXPECT_FALSE(lm->_isCutscenePlay) << "two zombies left";
+  hud->bodyShotIndex = target - 1;
+  lm->CutSceneInMid();
+  EXPECT_TRUE(lm->_isCutscenePlay);
+  EXPECT_TRUE(lm->screenFadeImg->activeSelf());
+  tw.advance(1.1);
+  EXPECT_TRUE(lm->CutScenes[1]->activeSelf());
+  EXPECT_EQ(lm->hotTargetCam[0]->LookAt.get(), lm->_swiftMaya->GetChild(0)) << "the camera looks at the target's first child";
+  tw.advance(3.0);
+  EXPECT_EQ(engine::Time::timeScale, 0.f) << "time stops while the dialogue is typed";
+  EXPECT_TRUE(lm->dialoguePanel->activeSelf());
+  tw.advance(5.0);
+  EXPECT_EQ(engine::Time::timeScale, 1.f);
+  EXPECT_EQ(lm->dialoguePanelText->text, lm->dialogues[1]);
+  EXPECT_FALSE(lm->dialoguePanel->activeSelf());
+  EXPECT_FALSE(lm->screenFadeImg->activeSelf());
+  // A second chance in the same run does nothing.
+  hud->bodyShotIndex = target;
+  lm->CutSceneInMid();
+  EXPECT_FALSE(lm->screenFadeImg->activeSelf());
+}
+
+TEST_F(ZombieLevels, TheLevelFourTutorialStopsTimeAndThrowsByItselfUnlessThePlayerDid) {
+  struct Case {
+    bool reloading;
+    bool playerThrows;
+    double stopsAt;
+  };
+  for (const Case& c : {Case{false, false, 6.0}, Case{true, false, 9.5}, Case{false, true, 6.0}}) {
+    SCOPED_TRACE(std::string(c.reloading ? "reloading" : "ready") + (c.playerThrows ? ", player throws" : ""));
+    LevelManager* lm = load(4);
+    InGameProperties* hud = InGameProperties::Instance();
+    ASSERT_TRUE(lm && hud);
+    hud->isReloadTime = c.reloading;
+    tw.advance(c.stopsAt - 0.1);
+    EXPECT_EQ(engine::Time::timeScale, 1.f);
+    tw.advance(0.2);
+    EXPECT_EQ(engine::Time::timeScale, 0.f);
+    EXPECT_TRUE(lm->grenadePointer->activeSelf());
+    if (weaponselector* w = weaponselector::Instance()) {
+      EXPECT_EQ(w->grenade, 2);
+    }
+    if (c.playerThrows) lm->GrenadeThrower();
+    tw.advance(3.1);
+    EXPECT_TRUE(lm->isTagChanged);
+    EXPECT_EQ(engine::Time::timeScale, 1.f);
+    EXPECT_FALSE(lm->grenadePointer->activeSelf());
+    tw.advance(1.5);
+    EXPECT_TRUE(lm->grenadeBtn->activeSelf());
+  }
+}
+
+TEST_F(ZombieLevels, AVictoryPaysTheLevelCashOnceAndTheDoubleOnce) {
+  PlayerPrefs::SetInt("Cash", 1000);
+  LevelManager* lm = load(6);
+  ASSERT_NE(lm, nullptr);
+  const int c = lm->levelsCash[5];
+  lm->GameComplete();
+  lm->GameComplete();  // a second report of the end
+  tw.advance(2.2);
+  EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 1000 + c);
+  EXPECT_EQ(lm->completions(), 1);
+  EXPECT_EQ(lm->totalReward, c + 50);
+  EXPECT_EQ(lm->levelRewardText->text, std::to_string(c));
+  EXPECT_EQ(lm->levelbonusText->text, "50");
+  EXPECT_EQ(lm->totalRewardText->text, std::to_string(c + 50));
+  EXPECT_EQ(PlayerPrefs::GetInt("LevelZombie"), 7) << "the level controller moved on";
+  lm->DoubleRewardZombie();
+  EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 1000 + c) << "no video asked for";
+  lm->GetDoubleReward();
+  lm->DoubleRewardZombie();
+  lm->DoubleRewardZombie();
+  EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 1000 + c + c + 50);
+  EXPECT_EQ(lm->totalRewardText->text, std::to_string(2 * (c + 50)));
+}
+
+TEST_F(ZombieLevels, AKillShowsAHeadingForTwoSeconds) {
+  LevelManager* lm = load(3);
+  ASSERT_NE(lm, nullptr);
+  lm->KillIndicatorOn();
+  ASSERT_TRUE(lm->zombiekillIndicator->activeSelf());
+  auto* label = lm->zombiekillIndicator->transform().GetChild(0)->gameObject().GetComponent<engine::Text>();
+  EXPECT_NE(std::find(lm->killHeadingStrings.begin(), lm->killHeadingStrings.end(), label->text), lm->killHeadingStrings.end());
+  tw.advance(2.1);
+  EXPECT_FALSE(lm->zombiekillIndicator->activeSelf());
+}
+
+// A table that names spawn points or templates that are not there is reported with the level.
+TEST_F(ZombieLevels, ABrokenTableEntryIsReportedWithItsLevelNumber) {
+  auto* lm = tw->CreateGameObject("Director")->AddComponent<LevelManager>();
+  for (int n = 1; n <= 3; ++n) {
+    engine::GameObject* level = tw->CreateGameObject("Level" + std::to_string(n));
+    level->SetActive(false);
+    auto* ws = level->AddComponent<WaveSpawner>();
+    Wave w;
+    auto t = std::make_shared<engine::Prefab>();
+    t->data = engine::json{{"name", "Walker"}};
+    w._ZombieTypes.push_back(n == 3 ? nullptr : t);
+    ws->_Waves.push_back(w);
+    ws->_SpawnPoints.push_back({n == 2 ? nullptr : &level->transform(), 2, 0});
+    lm->levelsList.push_back(level);
+    lm->playerSpwanPosition.push_back(&level->transform());
+    lm->totalZombie.push_back(1);
+    lm->grenades.push_back(0);
+    lm->levelsCash.push_back(100);
+    lm->dialogues.push_back("");
+  }
+  for (int i = 0; i < 9; ++i) lm->CutScenes.push_back(tw->CreateGameObject("Cut" + std::to_string(i)));
+  std::vector<std::string> e = lm->CheckLevels();
+  ASSERT_EQ(e.size(), 3u);
+  EXPECT_EQ(e[0], "LevelManager: level 2: spawn point 1 does not exist");
+  EXPECT_EQ(e[1], "LevelManager: level 3: wave 1 template 1 does not exist");
+  EXPECT_EQ(e[2], "LevelManager: level 3: no zombie to build");
+}
+
+}  // namespace
