@@ -113,7 +113,9 @@ def ladder(name, x, z, height, yaw):
 
 
 def house(name, cx, cz, w, d, h, wall, roof):
-    parts = [box("Body", (cx, h / 2, cz), (w, h, d), wall),
+    body = box("Body", (cx, h / 2, cz), (w, h, d), wall)
+    body["components"].append({"type": "MaterialType", "fields": {"TypeOfMaterial": "Brick" if wall == BRICK else "Concrete"}})
+    parts = [body,
              box("Roof", (cx, h + 0.15, cz), (w + 0.6, 0.3, d + 0.6), roof)]
     # Lit windows on the street sides.
     for i in range(2):
@@ -136,7 +138,34 @@ def gas_station():
     for i, (px, pz) in enumerate(GAS_STATION["pumps"]):
         parts.append(box("Pump%d" % (i + 1), (px, 0.8, pz), (0.8, 1.6, 0.5), GREEN))
     parts.append(box("Dustbin", (10.2, 0.5, 21.2), (1.0, 1.0, 1.0), BLUE))
+    # The turning price sign on its pole, and the burning spill by the pumps that hurts zombies in it.
+    parts.append(box("SignPole", (20, 2.5, 8.5), (0.2, 5, 0.2), METAL))
+    sign = box("PriceSign", (20, 5.3, 8.5), (1.8, 1.0, 0.2), LAMP, collider=False, shader="Unlit")
+    sign["static"] = False
+    sign["components"].append({"type": "SimpleRotation", "fields": {"rotationSpeed": 1}})
+    parts.append(sign)
+    parts.append({"name": "BurningSpill", "transform": {"position": [14, 0, 18.6]}, "components": [
+        {"type": "BoxCollider", "fields": {"size": [3, 2, 1.2], "center": [0, 1, 0], "isTrigger": True}},
+        {"type": "AIDamageRegion", "fields": {"DamagePerSecond": 2}},
+        {"type": "ParticleSystem", "fields": {"looping": True, "playOnAwake": True, "duration": 1, "emissionRate": 12}},
+        {"type": "FPSParticleSystemScaler", "fields": {"particlesScale": 1}}]})
     return group("GasStation", parts)
+
+
+def snowman():
+    """The yard snowman: wanders the north-west lawn, falls when shot and stands up 20 s later."""
+    white = hexcolor("E8ECF0")
+    kids = [{"name": n, "transform": {"position": r3(p), "scale": r3((d, d, d))}, "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "sphere", "material": {"shader": "Standard", "color": white}}}]}
+        for n, p, d in [("Base", (0, 0.45, 0), 0.9), ("Body", (0, 1.1, 0), 0.65), ("Head", (0, 1.6, 0), 0.45)]]
+    kids.append({"name": "Nose", "transform": {"position": [0, 1.6, 0.25], "scale": [0.06, 0.06, 0.2]}, "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "cube", "material": {"shader": "Standard", "color": OCHRE}}}]})
+    way = [(-40, 0, 40), (-34, 0, 40), (-40, 0, 30)]
+    return {"name": "Snowman", "transform": {"position": r3(way[0])}, "children": kids + [
+        group("Waypoints", [point("W%d" % i, *w) for i, w in enumerate(way)])], "components": [
+        {"type": "NavMeshAgent", "fields": {"speed": 0.8, "radius": 0.4, "height": 1.8}},
+        {"type": "CapsuleCollider", "fields": {"height": 1.8, "radius": 0.45, "center": [0, 0.9, 0]}},
+        {"type": "SnowManAI", "fields": {"wayPoints": ["/ZombieTown/Snowman/Waypoints/W%d" % i for i in range(len(way))]}}]}
 
 
 def fence(i, x, z, length, along_x):
@@ -145,7 +174,8 @@ def fence(i, x, z, length, along_x):
     link_b = (x, 0, z + 0.8) if along_x else (x + 0.8, 0, z)
     name = "Fence%d" % (i + 1)
     return group(name, [
-        box("Boards", (x, 0.6, z), size, WOOD),
+        dict(box("Boards", (x, 0.6, z), size, WOOD), components=box("Boards", (x, 0.6, z), size, WOOD)["components"] + [
+            {"type": "MaterialType", "fields": {"TypeOfMaterial": "Wood"}}]),
         {"name": "Vault", "components": [
             {"type": "OffMeshLink", "fields": {"startTransform": "/ZombieTown/Fences/%s/Vault/Start" % name,
                                                "endTransform": "/ZombieTown/Fences/%s/Vault/End" % name, "biDirectional": True}},
@@ -174,6 +204,7 @@ def town():
     objs.append(group("Edges", walls))
     objs.append(group("Houses", [house(*h) for h in HOUSES]))
     objs.append(gas_station())
+    objs.append(snowman())
     objs.append(group("Fences", [fence(i, *f) for i, f in enumerate(FENCES)]))
     lamps = []
     for i, (x, z) in enumerate(LAMPS):

@@ -24,6 +24,7 @@
 #include "level/levelmanager.h"
 #include "player/playerrotate.h"
 #include "player/weaponselector.h"
+#include "services/adscontroller.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -258,6 +259,24 @@ TEST_F(ZombieLevels, AVictoryPaysTheLevelCashOnceAndTheDoubleOnce) {
   lm->DoubleRewardZombie();
   EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 1000 + c + c + 50);
   EXPECT_EQ(lm->totalRewardText->text, std::to_string(2 * (c + 50)));
+}
+
+// The victory panel's video goes through the ad controller's reward dispatch and pays once.
+TEST_F(ZombieLevels, ACompletedVideoPaysTheZombieDoubleThroughTheAdController) {
+  PlayerPrefs::SetInt("Cash", 0);
+  LevelManager* lm = load(6);
+  ASSERT_NE(lm, nullptr);
+  AdsController* ads = AdsController::Instance();
+  if (!ads) ads = tw->CreateGameObject("Ads")->AddComponent<AdsController>();
+  ads->gameplay = true;
+  lm->SetFixedZombieLevelsCash();
+  const int paid = PlayerPrefs::GetInt("Cash");
+  lm->GetDoubleReward();
+  EXPECT_TRUE(lm->isRewarded);
+  ads->OncompleteRewarded();
+  ads->OncompleteRewarded();
+  EXPECT_FALSE(lm->isRewarded);
+  EXPECT_EQ(PlayerPrefs::GetInt("Cash"), paid + lm->totalReward);
 }
 
 TEST_F(ZombieLevels, AKillShowsAHeadingForTwoSeconds) {
