@@ -99,7 +99,11 @@ engine::GameObject* TeamDeathManager::spawnBot(const std::shared_ptr<engine::Pre
   engine::GameObject* bot = engine::Instantiate(tpl, at.position(), at.rotation());
   if (!bot) return nullptr;
   // The side comes from the template that made the bot, whatever the template file says.
-  if (auto* ai = bot->GetComponent<SoldierAI>()) ai->team = team;
+  if (auto* ai = bot->GetComponent<SoldierAI>()) {
+    ai->team = team;
+    // Bots close in further than soldiers holding a post, so fights in the lanes are decided.
+    ai->fireRange = std::min(ai->fireRange, kBotFireRange);
+  }
   bot->SetActive(true);  // templates wait inactive; a match brings them straight in
   return bot;
 }
@@ -326,6 +330,8 @@ void TeamDeathManager::Describe(engine::TypeInfo<TeamDeathManager>& t) {
       .field("playerTeamSpawnPoints", &TeamDeathManager::playerTeamSpawnPoints)
       .field("playerTeamList", &TeamDeathManager::playerTeamList)
       .field("enemyTeamList", &TeamDeathManager::enemyTeamList)
+      .staticField("enemyDeathCount", &TeamDeathManager::enemyDeathCount)
+      .staticField("playerDeathCount", &TeamDeathManager::playerDeathCount)
       .field("reference", &TeamDeathManager::reference)
       .field("playerStats", &TeamDeathManager::playerStats)
       .field("enemyStats", &TeamDeathManager::enemyStats)

@@ -37,6 +37,7 @@ class TeamDeathManager : public engine::Behaviour {
   static constexpr int kDefeatLosses = 31;
   static constexpr int kVictoryCash = 500;
   static constexpr int kVideoCash = 1000;
+  static constexpr float kBotFireRange = 12;
 
   // ---- editor fields, in declaration order ----
   std::shared_ptr<engine::Prefab> enemyTeam;   // enemy bot template
