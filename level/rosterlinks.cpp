@@ -1,9 +1,10 @@
 // Wires the soldier AI's death contracts to the level: a campaign soldier's death goes to the
 // roster (which shrinks its list, brings in the next soldier, counts the kill and runs the marked
-// slow motion), a deathmatch bot's to the match score of its side, elsewhere straight to the HUD's
-// kill count; the companion's death raises its
-// alert; a soldier reaching an "EnemyCollider" loses the level.
+// slow motion), a deathmatch bot's to the match score of its side, a sniper mission's target to the
+// mission's count-down (then the HUD), elsewhere straight to the HUD's kill count; the companion's
+// death raises its alert; a soldier reaching an "EnemyCollider" loses the level.
 #include "core/applicationcontroller.h"
+#include "enemies/snipersoldier.h"
 #include "level/gamemanager.h"
 #include "level/ingameproperties.h"
 #include "level/levelscontroller.h"
@@ -27,6 +28,10 @@ const bool installed = [] {
         lc->SoldierDied(&s.transform());
         return;
       }
+    }
+    if (ApplicationController::modeTypes == GameTypes::Sniper) {
+      SniperSoldier::DeathContract(s.gameObject());
+      return;
     }
     if (InGameProperties* hud = InGameProperties::Instance()) hud->BodyShotEvent();
   };

@@ -687,7 +687,8 @@ def bullet_time_rig():
     return obj("BulletTime", [comp("BulletTimeCamera", bulletTracks=names(bullet_tracks),
                                    enemyTracks=names(enemy_tracks), cart="./BulletTime/Cart",
                                    timeScaleController="./BulletTime/TimeScale",
-                                   hideDuring=["/SniperPlayer/RigUI"], checkDistance=3, changeDistance=6, enemyTrackSpeed=1.5, finishingTime=1.5,
+                                   hideDuring=["/SniperPlayer/RigUI", "/SniperUI/MissionInfo"],
+                                   camerasOff=["/SniperPlayer/MainCamera#Camera"], checkDistance=3, changeDistance=6, enemyTrackSpeed=1.5, finishingTime=1.5,
                                    maxSequenceTime=30)],
                bullet_tracks + enemy_tracks + [cart, clock])
 

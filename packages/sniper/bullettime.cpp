@@ -49,6 +49,8 @@ void BulletTimeCamera::StartSequence(engine::GameObject* round, const Vector3& h
   if (bullettime::Hooks::hideHUD) bullettime::Hooks::hideHUD(false);
   for (auto& g : hideDuring)
     if (g) g->SetActive(false);
+  for (auto& c : camerasOff)
+    if (c) c->setEnabled(false);
 
   Vector3 dir = hitPoint - round->transform().position();
   bulletTrackIndex = chooseTrack(bulletTracks, round->transform().position(), dir);
@@ -99,6 +101,8 @@ void BulletTimeCamera::EndSequence() {
   if (bullettime::Hooks::hideHUD) bullettime::Hooks::hideHUD(true);
   for (auto& g : hideDuring)
     if (g) g->SetActive(true);
+  for (auto& c : camerasOff)
+    if (c) c->setEnabled(true);
 }
 
 void BulletTimeCamera::OnDisable() { EndSequence(); }
@@ -110,6 +114,7 @@ void BulletTimeCamera::Describe(engine::TypeInfo<BulletTimeCamera>& t) {
       .field("cart", &BulletTimeCamera::cart)
       .field("timeScaleController", &BulletTimeCamera::timeScaleController)
       .field("hideDuring", &BulletTimeCamera::hideDuring)
+      .field("camerasOff", &BulletTimeCamera::camerasOff)
       .field("checkDistance", &BulletTimeCamera::checkDistance)
       .field("changeDistance", &BulletTimeCamera::changeDistance)
       .field("bulletTrackSpeed", &BulletTimeCamera::bulletTrackSpeed)

@@ -14,6 +14,7 @@
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 
 namespace bullettime {
 
@@ -69,6 +70,7 @@ class BulletTimeCamera : public engine::Behaviour {
   engine::Ref<engine::GameObject> cart;                       // camera cart (inactive until needed)
   engine::Ref<engine::GameObject> timeScaleController;
   std::vector<engine::Ref<engine::GameObject>> hideDuring;  // switched off while a sequence runs (rig UI)
+  std::vector<engine::Ref<engine::Camera>> camerasOff;      // cameras the cart's camera covers: not drawn meanwhile
   float checkDistance = 4;     // how far along the track's forward its box is swept
   float changeDistance = 6;    // round this close to its target: switch to a target track
   float bulletTrackSpeed = 0;  // 0: follow the round's own speed

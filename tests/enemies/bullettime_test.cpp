@@ -9,6 +9,7 @@
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/render/camera.h"
 #include "engine/util/debug.h"
 #include "enemies/bullettime.h"
 #include "enemies/dronescript.h"
@@ -161,6 +162,10 @@ TEST_F(BulletTimeTest, TheSequenceRidesFreeTracksInSlowMotionAndRestoresTime) {
   std::vector<CamrigEnemyPathController*> et;
   BulletTimeCamera* cam = sequenceRig(bt, et);
   auto* ballistics = make("Ballistics")->AddComponent<SniperBallistics>();
+  auto* eye = make("Eye")->AddComponent<engine::Camera>();
+  GameObject* rigScreen = make("RigScreen");
+  cam->camerasOff = {eye};
+  cam->hideDuring = {rigScreen};
   wall("RightWall", Vector3(2.5f, 1, 10));           // blocks the right track beside the round
   wall("Shed", Vector3(-2.5f, 1, 30), 9);            // blocks the left track at the target
   Bullet* b = round();
@@ -173,6 +178,8 @@ TEST_F(BulletTimeTest, TheSequenceRidesFreeTracksInSlowMotionAndRestoresTime) {
   EXPECT_TRUE(ballistics->isBulletTimeRunning);
   ASSERT_EQ(hudShown.size(), 1u);
   EXPECT_FALSE(hudShown[0]);
+  EXPECT_FALSE(eye->enabled()) << "the covered camera is not drawn meanwhile";
+  EXPECT_FALSE(rigScreen->activeSelf());
   tw.advance(5.2);  // 1.3 s of game time at a quarter speed: 4 m to go
   EXPECT_FALSE(soldier->dead);
   EXPECT_TRUE(cam->onEnemyTrack);
@@ -187,6 +194,8 @@ TEST_F(BulletTimeTest, TheSequenceRidesFreeTracksInSlowMotionAndRestoresTime) {
   EXPECT_FALSE(ballistics->isBulletTimeRunning);
   ASSERT_EQ(hudShown.size(), 2u);
   EXPECT_TRUE(hudShown[1]);
+  EXPECT_TRUE(eye->enabled());
+  EXPECT_TRUE(rigScreen->activeSelf());
 }
 
 TEST_F(BulletTimeTest, TimeComesBackWhenTheTargetDiesOrVanishesMeanwhile) {

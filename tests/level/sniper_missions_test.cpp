@@ -16,6 +16,7 @@
 #include "level/gamemanager.h"
 #include "level/levelscontrollersniper.h"
 #include "packages/explosiveprop.h"
+#include "packages/soldier/soldierai.h"
 #include "packages/sniper/sniperrig.h"
 #include "tests/support/test_world.h"
 
@@ -260,6 +261,17 @@ TEST_F(SniperMissionTest, SoldierDroneAndExplosiveKillsCountDownToOneVictoryAndO
   EXPECT_EQ(PlayerPrefs::GetInt("UnlockSniperLevel"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 1000);
   EXPECT_EQ(lc->cashPaid, 1);
+}
+
+TEST_F(SniperMissionTest, ASoldierOfTheSoldierAIDyingInAMissionCountsDown) {
+  build(1, 2);
+  lc->SkipCutScene();
+  GameObject* g = make("Sentry", missions[0]);
+  auto* ai = g->AddComponent<SoldierAI>();
+  tw.frames(1);
+  ai->Die();
+  EXPECT_EQ(lc->currentEnemies, 1);
+  EXPECT_FALSE(lc->missionWon);
 }
 
 TEST_F(SniperMissionTest, TheMarkedTargetWinsAtOnceWhateverTheCount) {
