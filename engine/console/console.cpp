@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/scene.h"
 
 namespace engine {
@@ -99,9 +100,9 @@ json Console::ParseValue(const std::string& raw) {
   }
   if (t.front() == '[' || t.front() == '{') {
     try {
-      return json::parse(t);
-    } catch (const std::exception& e) {
-      throw ConsoleError("bad JSON value " + t + ": " + e.what());
+      return ParseJson(t, "value");
+    } catch (const ContentError& e) {
+      throw ConsoleError("bad JSON " + std::string(e.what()));
     }
   }
   // Numbers: integers stay integers.

@@ -21,7 +21,8 @@ void AddServiceCommands(Console& con) {
   con.AddCommand("clock", "clock YYYY-MM-DDTHH:MM:SS | clock advance HOURS", [](Console& c, const Console::Args& a) {
     if (a.size() == 2 && a[0] == "advance") {
       double h = Console::ParseNumber(a[1], "hours");
-      Device::AdvanceHours(h);
+      if (!Device::AdvanceHours(h))
+        throw ConsoleError("clock advance " + a[1] + " would take the clock out of the years 1 to 9999");
       return;
     }
     if (a.size() != 1) throw ConsoleError("wrong number of arguments");

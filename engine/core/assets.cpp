@@ -4,6 +4,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "engine/core/json_limits.h"
+
 namespace engine {
 
 namespace {
@@ -49,11 +51,7 @@ const json& Assets::Json(const std::string& ref) {
   std::filesystem::path file = Resolve(key);
   std::ifstream in(file);
   if (!in) throw ContentError(file.string() + ": cannot read the content file");
-  try {
-    return cache[key] = json::parse(in);
-  } catch (const json::exception& e) {
-    throw ContentError(file.string() + ": " + e.what());
-  }
+  return cache[key] = ParseJson(in, file.string());
 }
 
 void Assets::ClearCache() {

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/component.h"
+#include "engine/core/json_limits.h"
 
 namespace engine {
 
@@ -52,7 +53,7 @@ std::string PrintFloat(double v, bool isFloat) {
 }
 
 void ThrowExpected(const char* what, const json& got) {
-  throw ContentError(fmt::format(": expected {}, got {}", what, got.dump()));
+  throw ContentError(fmt::format(": expected {}, got {}", what, BriefJson(got)));
 }
 
 void Codec<Color>::fromJson(Color& c, const json& j, LoadContext*) {

@@ -9,6 +9,7 @@ namespace engine {
 
 namespace {
 const std::string kEmpty;
+constexpr int kMaxNestedInstantiate = 32;
 
 std::string JoinPointer(const std::vector<std::string>& p) {
   std::string s;
@@ -108,6 +109,7 @@ std::shared_ptr<Prefab> AssetLoader<Prefab>::Load(const std::filesystem::path& f
   p->ref = ref;
   p->data = Assets::Json(ref);
   if (!p->data.is_object()) throw ContentError(file.string() + ": a prefab file holds one object");
+  CheckPrefabCycles(ref, p->data, file.string());
   return p;
 }
 
@@ -137,6 +139,13 @@ void LoadContext::resolveAll() {
 
 GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) {
   if (!objIn.is_object()) ctx.fail("expected an object description");
+  if (ctx.depth >= kMaxObjectDepth)
+    ctx.fail("objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels are refused");
+  struct Level {
+    int& d;
+    explicit Level(int& x) : d(++x) {}
+    ~Level() { --d; }
+  } level(ctx.depth);
   json merged;
   const json* obj = &objIn;
   std::string savedFile;
@@ -226,6 +235,15 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
 }
 
 GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, Transform* parent) {
+  // A prefab whose Awake instantiates itself again would recurse until the stack runs out.
+  static thread_local int nesting = 0;
+  if (nesting >= kMaxNestedInstantiate)
+    throw ContentError(file + ": instantiated from its own start-up " + std::to_string(nesting) +
+                       " times over; refused");
+  struct Nest {
+    Nest() { ++nesting; }
+    ~Nest() { --nesting; }
+  } nest;
   LoadContext ctx;
   ctx.world = &w;
   ctx.file = file;

@@ -32,12 +32,21 @@ struct AssetLoader<Prefab> {
   static std::shared_ptr<Prefab> Load(const std::filesystem::path& file, const std::string& ref);
 };
 
+// Deepest object tree a scene or prefab may build (prefab instances included): far beyond any content.
+inline constexpr int kMaxObjectDepth = 128;
+
+// Throws ContentError when the prefab file reaches itself again: as an instance ({"prefab": ...}) or
+// through an asset reference ("asset:....json", such as a weapon's shell prefab or a data asset that
+// names one), directly or through other files. Instantiating it would never end.
+void CheckPrefabCycles(const std::string& ref, const json& data, const std::string& file);
+
 class LoadContext {
  public:
   World* world = nullptr;
   std::string file;               // for error messages
   GameObject* root = nullptr;     // what "./" means
   std::vector<std::string> pointer;  // JSON pointer of what is being read
+  int depth = 0;                     // objects being built, outermost first (capped)
   struct Pending {
     std::string path;
     std::string where;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/core/json_limits.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
@@ -507,12 +508,7 @@ void World::runInvokes() {
 void World::LoadBuildTable(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) throw ContentError(file.string() + ": cannot read the build table");
-  json j;
-  try {
-    j = json::parse(in);
-  } catch (const std::exception& e) {
-    throw ContentError(file.string() + ": " + e.what());
-  }
+  json j = ParseJson(in, file.string());
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
     throw ContentError(file.string() + ": expected {\"scenes\": [...]}");
   std::vector<SceneInfo> table;
@@ -524,7 +520,11 @@ void World::LoadBuildTable(const std::filesystem::path& file) {
       info.path = s.get<std::string>();
     } else if (s.is_object() && s.contains("path") && s["path"].is_string()) {
       info.path = s["path"].get<std::string>();
-      if (s.contains("name")) info.name = s["name"].get<std::string>();
+      if (s.contains("name")) {
+        if (!s["name"].is_string())
+          throw ContentError(file.string() + ": /scenes/" + std::to_string(i) + "/name: expected a string");
+        info.name = s["name"].get<std::string>();
+      }
     } else {
       throw ContentError(file.string() + ": /scenes/" + std::to_string(i) + ": expected a scene file path");
     }
@@ -574,14 +574,13 @@ void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
   // broken file leaves the current scene as it was.
   std::ifstream in(file);
   if (!in) throw ContentError(file.string() + ": cannot read the scene file");
-  json j;
-  try {
-    j = json::parse(in);
-  } catch (const std::exception& e) {
-    throw ContentError(file.string() + ": " + e.what());
-  }
+  json j = ParseJson(in, file.string());
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw ContentError(file.string() + ": expected {\"name\": ..., \"objects\": [...]}");
+  // Everything about the file is checked here, before the old scene goes.
+  if (j.contains("name") && !j["name"].is_string())
+    throw ContentError(file.string() + ": /name: expected a string, got " + BriefJson(j["name"]));
+  const std::string sceneName = j.value("name", file.stem().string());
   World* prev = g_current;
   g_current = this;
   LoadContext ctx;
@@ -605,7 +604,7 @@ void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
   unloadScene(built);
   active_.buildIndex = buildIndex;
   active_.path = file.string();
-  active_.name = j.value("name", file.stem().string());
+  active_.name = sceneName;
   Time::timeSinceLevelLoad = 0;
   for (GameObject* g : built) wake(g);
   for (Service* s : std::vector<Service*>(serviceOrder_)) s->sceneLoaded();

@@ -70,7 +70,12 @@ std::tm DateTime::ToTm() const {
 }
 
 DateTime DateTime::AddHours(double hours) const {
-  return DateTime(seconds_ + static_cast<std::int64_t>(std::llround(hours * 3600.0)));
+  // Beyond ten thousand years either way (or not a number) there is no date to reach; stay in range.
+  constexpr double kMaxSeconds = 10000.0 * 366 * kDay;
+  double shift = hours * 3600.0;
+  if (std::isnan(shift)) shift = 0;
+  shift = std::clamp(shift, -kMaxSeconds, kMaxSeconds);
+  return DateTime(seconds_ + static_cast<std::int64_t>(std::llround(shift)));
 }
 
 std::string DateTime::ToString() const {
@@ -286,9 +291,18 @@ bool Device::SetClock(const std::tm& now) {
   SetClock(*t);
   return true;
 }
-void Device::AdvanceHours(double hours) {
-  if (!std::isfinite(hours)) return;
-  D().clockOffset += static_cast<std::int64_t>(std::llround(hours * 3600.0));
+bool Device::AdvanceHours(double hours) {
+  // Both ends of the calendar the clock can show; every sum below stays far inside 64 bits.
+  static const std::int64_t first = DateTime::FromCivil(1, 1, 1)->SecondsSinceEpoch();
+  static const std::int64_t last = DateTime::FromCivil(9999, 12, 31, 23, 59, 59)->SecondsSinceEpoch();
+  const double shift = hours * 3600.0;
+  if (!std::isfinite(shift) || std::fabs(shift) > static_cast<double>(last - first)) return false;
+  DeviceState& s = D();
+  const std::int64_t offset = s.clockOffset + static_cast<std::int64_t>(std::llround(shift));
+  const std::int64_t base = (s.pinned ? *s.pinned : RealNow()).SecondsSinceEpoch();
+  if (base + offset < first || base + offset > last) return false;
+  s.clockOffset = offset;
+  return true;
 }
 void Device::UseRealClock() {
   D().pinned.reset();

@@ -70,11 +70,12 @@ class Device {
 
   // ---- local clock ----
   // Real local time by default. SetClock pins it to a given moment (then it moves only by AdvanceHours);
-  // AdvanceHours shifts it either way, also on the real clock.
+  // AdvanceHours shifts it either way, also on the real clock; a shift that is not a number or would take
+  // the clock out of the years 1 to 9999 is refused (false) and changes nothing.
   static DateTime Now();
   static void SetClock(const DateTime& now);
   static bool SetClock(const std::tm& now);  // false for an impossible date
-  static void AdvanceHours(double hours);
+  static bool AdvanceHours(double hours);
   static void UseRealClock();
 
   // ---- URLs ----

@@ -4,6 +4,7 @@
 
 #include "engine/console/console.h"
 #include "engine/core/scene.h"
+#include "engine/device/device.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/util/debug.h"
 #include "tests/support/test_world.h"
@@ -158,6 +159,42 @@ TEST_F(ConsoleTest, BadLinesNameTheLineAndWhatWasWrongAndTheRestStillRuns) {
     EXPECT_NE(errors.find(c.message), std::string::npos) << c.line << " -> " << errors;
     EXPECT_EQ(out, "get /Manager Gadget.level = 1\n") << c.line;
   }
+}
+
+// A value nested a hundred thousand levels deep, or a clock shift past the end of the calendar (twice,
+// which overflowed the clock), is an error line like any other, and the game state is unchanged.
+TEST_F(ConsoleTest, DeepValuesAndClockShiftsOutOfRangeAreRefused) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  const std::string deepObject = [] {
+    std::string s;
+    for (int i = 0; i < 100000; ++i) s += "{\"a\": ";
+    return s + "1" + std::string(100000, '}');
+  }();
+  struct Case {
+    std::string line;
+    const char* message;
+  } cases[] = {
+      {"set /Manager Gadget weapon.values " + deep, "nested deeper than 256 levels"},
+      {"set /Manager Gadget weapon " + deepObject, "nested deeper than 256 levels"},
+      {"call /Manager Gadget CardRemaining " + deep, "nested deeper than 256 levels"},
+      {"clock advance -1e308", "out of the years 1 to 9999"},
+      {"clock advance 1e308", "out of the years 1 to 9999"},
+  };
+  Device::SetClock(*DateTime::FromCivil(2026, 12, 24, 12, 0, 0));
+  for (const Case& c : cases) {
+    int status = 0;
+    const std::string out = Run(c.line + "\n" + c.line + "\nget /Manager Gadget level\n", &status);
+    EXPECT_EQ(status, 1) << c.message;
+    EXPECT_EQ(errors.rfind("error: line 1: ", 0), 0u) << errors.substr(0, 300);
+    EXPECT_NE(errors.find("error: line 2: "), std::string::npos) << errors.substr(0, 300);
+    EXPECT_NE(errors.find(c.message), std::string::npos) << errors.substr(0, 300);
+    EXPECT_LT(errors.size(), 2000u) << "the error names the problem, it does not echo the value";
+    EXPECT_EQ(out, "get /Manager Gadget.level = 1\n");
+  }
+  EXPECT_EQ(gadget->weapon.values, (std::vector<int>{50, 100}));
+  EXPECT_EQ(gadget->lastCard, -1);
+  EXPECT_EQ(Device::Now(), *DateTime::FromCivil(2026, 12, 24, 12, 0, 0));
+  Device::Reset();
 }
 
 TEST_F(ConsoleTest, PrefsCommandsShowKindsAndAbsence) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -103,6 +104,25 @@ TEST(DateTimeMath, HoursBetweenMomentsAcrossMonthsAndLeapDays) {
   EXPECT_EQ(tm.tm_wday, 4);  // a Thursday
   EXPECT_EQ(DateTime::FromTm(tm), b);
   EXPECT_FALSE(DateTime::FromCivil(2026, 4, 31).has_value());
+}
+
+// Shifts that are not numbers, or that would leave the calendar, are refused and change nothing: the
+// offset must never overflow, however often they come.
+TEST_F(DeviceTest, ClockShiftsOutsideTheCalendarAreRefused) {
+  const DateTime pinned = At(2026, 12, 23, 10, 0, 0);
+  Device::SetClock(pinned);
+  for (double hours : {-1e308, 1e308, -1e308, std::numeric_limits<double>::infinity(),
+                       std::numeric_limits<double>::quiet_NaN(), -1e10, 1e10, -2026.0 * 366 * 24, 8000.0 * 366 * 24}) {
+    SCOPED_TRACE(hours);
+    EXPECT_FALSE(Device::AdvanceHours(hours));
+    EXPECT_EQ(Device::Now(), pinned);
+  }
+  EXPECT_TRUE(Device::AdvanceHours(-2000.0 * 365 * 24));
+  EXPECT_EQ(Device::Now().Year(), 28);
+  EXPECT_FALSE(Device::AdvanceHours(-100.0 * 366 * 24));  // before year 1
+  EXPECT_EQ(Device::Now().Year(), 28);
+  EXPECT_EQ(pinned.AddHours(1e308).Year(), DateTime(pinned).AddHours(10000.0 * 366 * 24).Year());
+  EXPECT_EQ(pinned.AddHours(std::numeric_limits<double>::quiet_NaN()), pinned);
 }
 
 TEST_F(DeviceTest, ClockIsRealUntilPinnedAndAdvancesEitherWay) {
