@@ -17,12 +17,20 @@ using engine::ContentError;
 namespace {
 
 // A temporary content folder with a sounds/ directory, set as the asset root for the test.
+// A test's name as one folder name: parameterised names hold a '/', which would leave the parent
+// folder behind.
+inline std::string SafeName(std::string name) {
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
 class ContentDir : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = engine::Assets::ContentRoot();
     dir_ = fs::temp_directory_path() / ("ls_audio_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                        SafeName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir_ / "sounds");
     engine::Assets::SetContentRoot(dir_);
     engine::Assets::ClearCache();

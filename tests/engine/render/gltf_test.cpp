@@ -81,12 +81,20 @@ struct QuadFile {
   }
 };
 
+// A test's name as one folder name: parameterised names hold a '/', which would leave the parent
+// folder behind.
+inline std::string SafeName(std::string name) {
+  for (char& c : name)
+    if (c == '/') c = '_';
+  return name;
+}
+
 class Gltf : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
     dir = fs::temp_directory_path() / ("ls_gltf_" + std::to_string(::getpid()) + "_" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                       SafeName(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
