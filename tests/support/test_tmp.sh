@@ -11,7 +11,9 @@ case "$mode" in
     ;;
   check)
     mkdir -p "$dir"
-    left="$(cd "$dir" && find . -mindepth 1 -maxdepth 2 | sort | head -50)"
+    # pulse-*: the sound server's client library keeps its runtime folder in TMPDIR when the
+    # session has no XDG_RUNTIME_DIR (a CI machine run as root); it is not a test's leftover.
+    left="$(cd "$dir" && find . -mindepth 1 -maxdepth 2 -not -path './pulse-*' | sort | head -50)"
     rm -rf "${dir:?}"/* "${dir:?}"/.[!.]* 2>/dev/null || true
     if [[ -n "$left" ]]; then
       echo "tests left these behind in their temporary folder ($dir):"
