@@ -98,3 +98,37 @@ static void BM_LoadScene1000(benchmark::State& state) {
   state.SetLabel("1,000 objects with a component and a child each");
 }
 BENCHMARK(BM_LoadScene1000)->Unit(benchmark::kMillisecond);
+
+namespace {
+class Lonely : public Behaviour {
+ public:
+  static void Describe(TypeInfo<Lonely>& t) { t.inherit<Behaviour>(); }
+};
+}  // namespace
+LS_COMPONENT(Lonely);
+
+// N objects with a Target each; the looked-up type is on the last object created (`found`) or on
+// none (`absent`, the HUD lookup in a scene without a HUD).
+static void FindAmong(benchmark::State& state, bool present) {
+  World w;
+  for (int i = 0; i < state.range(0); ++i) w.CreateGameObject("T")->AddComponent<Target>();
+  if (present) w.CreateGameObject("L")->AddComponent<Lonely>();
+  w.Step(1.f / 60.f);
+  for (auto _ : state) benchmark::DoNotOptimize(w.FindObjectOfType<Lonely>());
+}
+static void BM_FindObjectOfTypeAbsent(benchmark::State& state) { FindAmong(state, false); }
+BENCHMARK(BM_FindObjectOfTypeAbsent)->Arg(1000)->Arg(5000);
+static void BM_FindObjectOfTypeLast(benchmark::State& state) { FindAmong(state, true); }
+BENCHMARK(BM_FindObjectOfTypeLast)->Arg(1000)->Arg(5000);
+
+// Creating and destroying objects while one type is indexed: the index's upkeep.
+static void BM_CreateDestroyWithIndex(benchmark::State& state) {
+  World w;
+  benchmark::DoNotOptimize(w.FindObjectOfType<Target>());
+  for (auto _ : state) {
+    GameObject* g = w.CreateGameObject("T");
+    g->AddComponent<Target>();
+    w.DestroyImmediate(g);
+  }
+}
+BENCHMARK(BM_CreateDestroyWithIndex);

@@ -65,6 +65,38 @@ void BM_Raycast1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast1000)->Unit(benchmark::kMillisecond);
 
+// 1,000 ray casts among 1,000 extra sphere colliders (arg 1: moved by game code before every batch
+// of casts, as walkers are; arg 0: the same colliders standing still and marked static).
+void BM_Raycast1000AmongColliders(benchmark::State& state) {
+  const bool moving = state.range(0) != 0;
+  Level level;
+  std::vector<Transform*> movers;
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-48, 48);
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* go = level.world.CreateGameObject("Mover");
+    go->isStatic = !moving;
+    go->transform().setPosition({pos(rng), 1, pos(rng)});
+    go->AddComponent<SphereCollider>()->radius = 0.4f;
+    movers.push_back(&go->transform());
+  }
+  level.world.Step(0.02f);
+  int hits = 0, frame = 0;
+  for (auto _ : state) {
+    if (moving) {
+      float dx = (frame++ & 1) ? 0.05f : -0.05f;
+      for (Transform* t : movers) t->setPosition(t->position() + Vector3(dx, 0, 0));
+    }
+    for (size_t i = 0; i < level.origins.size(); ++i) {
+      RaycastHit hit;
+      hits += Physics::Raycast(level.origins[i], level.dirs[i], hit, 100);
+    }
+  }
+  benchmark::DoNotOptimize(hits);
+  state.SetLabel(moving ? "1,000 moving colliders" : "1,000 static colliders");
+}
+BENCHMARK(BM_Raycast1000AmongColliders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_ControllerMove(benchmark::State& state) {
   Level level;
   int frame = 0;

@@ -181,6 +181,7 @@ Cursor Console::FieldCursor(Component* c, const std::string& dotted) {
 bool Console::RunLine(const std::string& lineIn, int lineNo) {
   std::string line = Trim(lineIn);
   if (line.empty() || line[0] == '#') return true;
+  Transform::MarkChanged();  // a `set` on the previous line may have moved something
   size_t sp = line.find_first_of(" \t");
   std::string word = line.substr(0, sp);
   Args args;

@@ -13,6 +13,7 @@ bool Component::CompareTag(std::string_view t) const { return gameObject_->tag =
 void Component::setEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;
+  Transform::MarkChanged();
   if (gameObject_ && !destroyed_) gameObject_->world().componentEnabledChanged(this);
 }
 

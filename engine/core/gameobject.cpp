@@ -11,6 +11,7 @@ namespace engine {
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (p == parent_) return;
+  MarkChanged();
   if (p && (p == this || p->IsChildOf(this))) {
     CoreLogError("SetParent: " + name() + " cannot become a child of its own descendant");
     return;
@@ -96,6 +97,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::setPosition(const Vector3& p) {
+  MarkChanged();
   localPosition = parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1)) : p;
 }
 
@@ -104,6 +106,7 @@ Quaternion Transform::rotation() const {
 }
 
 void Transform::setRotation(const Quaternion& q) {
+  MarkChanged();
   localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
 }
 
@@ -115,12 +118,14 @@ void Transform::Translate(const Vector3& d, Space s) {
 
 void Transform::Rotate(const Vector3& e, Space s) {
   Quaternion q = EulerToQuat(e);
+  MarkChanged();
   if (s == Space::Self) localRotation = glm::normalize(localRotation * q);
   else setRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space s) {
   Quaternion q = AngleAxis(degrees, axis);
+  MarkChanged();
   if (s == Space::Self) localRotation = glm::normalize(localRotation * q);
   else setRotation(q * rotation());
 }
@@ -169,6 +174,7 @@ bool GameObject::persistent() const { return transform_->root()->gameObject().do
 
 void GameObject::SetActive(bool v) {
   if (activeSelf_ == v) return;
+  Transform::MarkChanged();
   bool before = activeInHierarchy();
   activeSelf_ = v;
   refreshActive();
@@ -213,6 +219,7 @@ void Deliver(GameObject& go, std::string_view method, const json& arg) {
     const MethodInfo* m = t->findMethod(method);
     if (!m) continue;
     try {
+      Transform::MarkChanged();
       m->invoke(c->self(), arg.is_null() ? nullptr : &arg);
     } catch (const std::exception& e) {
       CoreLogError(std::string("message ") + std::string(method) + " to " + go.name + ": " + e.what());

@@ -41,7 +41,10 @@ class Transform : public Component {
   Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
   void setEulerAngles(const Vector3& e) { setRotation(EulerToQuat(e)); }
   Vector3 localEulerAngles() const { return QuatToEuler(localRotation); }
-  void setLocalEulerAngles(const Vector3& e) { localRotation = EulerToQuat(e); }
+  void setLocalEulerAngles(const Vector3& e) {
+    localRotation = EulerToQuat(e);
+    MarkChanged();
+  }
   Vector3 lossyScale() const;
 
   Vector3 forward() const { return rotation() * vec3::forward; }
@@ -63,6 +66,15 @@ class Transform : public Component {
   Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
 
   static void Describe(TypeInfo<Transform>& t);
+
+  // A stamp that moves on whenever a pose may have changed: every change made through the methods
+  // above, and (from the world) around every hook, routine step, delayed call and service phase, so
+  // writes straight into the local fields count from the next hook on. Physics queries push moved
+  // colliders into Bullet only when the stamp has moved since their last push (outside a frame every
+  // query checks). Code that writes the local fields, a collider's fields or an object's layer and
+  // queries within one hook calls MarkChanged() (or Physics::SyncTransforms()) in between.
+  static inline unsigned long long changeStamp = 1;
+  static void MarkChanged() { ++changeStamp; }
 
  private:
   friend class GameObject;
@@ -160,6 +172,7 @@ class GameObject : public Object {
   void refreshActive();     // recomputes the cache for this subtree
   bool dontDestroy_ = false;
   bool building_ = false;  // under construction from a file: hooks wait until it is complete
+  size_t slot_ = 0;        // where the world keeps it (renumbered when the world compacts)
 };
 
 inline Transform& Component::transform() const { return gameObject_->transform(); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <unordered_set>
 
 #include "engine/core/json_limits.h"
 #include "engine/core/log.h"
@@ -11,9 +12,16 @@ namespace engine {
 
 namespace {
 World* g_current = nullptr;
+int g_stepDepth = 0;
+
+struct StepScope {
+  StepScope() { ++g_stepDepth; }
+  ~StepScope() { --g_stepDepth; }
+};
 
 template <class F>
 void Guarded(Component* c, const char* hook, F&& f) {
+  Transform::MarkChanged();  // whatever the previous hook wrote into transforms counts from here
   try {
     f();
   } catch (const std::exception& e) {
@@ -40,7 +48,8 @@ World::World() : previous_(g_current) {
 
 World::~World() {
   // Objects go first: their OnDisable/OnDestroy may still talk to services.
-  for (GameObject* r : std::vector<GameObject*>(roots_)) destroyObjectTree(r);
+  for (GameObject* r : std::vector<GameObject*>(roots_)) destroyObjectTree(r, true);
+  roots_.clear();
   for (auto& e : routines_)
     for (auto h : e.stack) h.destroy();
   for (auto& e : newRoutines_)
@@ -67,7 +76,9 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   auto go = std::unique_ptr<GameObject>(new GameObject(this, std::move(name)));
   GameObject* raw = go.get();
   raw->id_ = nextId_++;
+  raw->slot_ = objects_.size();
   objects_.push_back(std::move(go));
+  Transform::MarkChanged();
   auto t = std::make_unique<Transform>();
   raw->transform_ = t.get();
   raw->attach(std::move(t), &typeInfo<Transform>());
@@ -83,8 +94,11 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
 
 void World::registerComponent(Component* c) {
   c->id_ = nextId_++;
-  // Transforms have no hooks: keep them out of the per-frame lists.
-  if (!dynamic_cast<Transform*>(c)) components_.push_back(c);
+  // Transforms have no hooks: keep them out of the per-frame lists (and the type index).
+  if (!dynamic_cast<Transform*>(c)) {
+    components_.push_back(c);
+    indexComponent(c);
+  }
   GameObject& go = c->gameObject();
   if (go.building_) return;
   if (go.activeInHierarchy()) {
@@ -182,11 +196,35 @@ std::vector<GameObject*> World::allObjects() const {
 
 Component* World::FindObjectOfType(const TypeInfoBase& type, bool includeInactive) const {
   if (!type.isInstance) return nullptr;
-  for (Component* c : components_) {
-    if (!c || c->destroyed_ || !type.isInstance(c)) continue;
+  for (Component* c : componentsMatching(type.isInstance)) {
+    if (c->destroyed_) continue;
     if (includeInactive || c->gameObject().activeInHierarchy()) return c;
   }
   return nullptr;
+}
+
+const std::vector<Component*>& World::componentsMatching(TypeMatch match) const {
+  auto it = typeIndex_.find(match);
+  if (it != typeIndex_.end()) return it->second;
+  // First query for this type: one scan, then the list follows creations and destructions.
+  std::vector<Component*> list;
+  for (Component* c : components_)
+    if (c && !c->destroyed_ && match(c)) list.push_back(c);
+  joinsByType_.clear();  // every concrete type re-learns which lists it joins
+  return typeIndex_.emplace(match, std::move(list)).first->second;
+}
+
+void World::indexComponent(Component* c) {
+  if (typeIndex_.empty()) return;
+  std::type_index key(typeid(*c));
+  auto it = joinsByType_.find(key);
+  if (it == joinsByType_.end()) {
+    std::vector<std::vector<Component*>*> joins;
+    for (auto& [match, list] : typeIndex_)
+      if (match(c)) joins.push_back(&list);
+    it = joinsByType_.emplace(key, std::move(joins)).first;
+  }
+  for (std::vector<Component*>* list : it->second) list->push_back(c);
 }
 
 void World::Destroy(Object* o, float delay) {
@@ -224,33 +262,41 @@ void World::destroyComponentNow(Component* c) {
   needsCompact_ = true;
 }
 
-void World::destroyObjectTree(GameObject* go) {
+void World::destroyObjectTree(GameObject* go, bool batch) {
   if (go->destroyed_) return;
+  Transform::MarkChanged();
   // Disable everything first, then OnDestroy, children before the parent goes.
   std::vector<GameObject*> all;
   ForEachInTree(go, [&](GameObject* g) { all.push_back(g); });
   for (GameObject* g : all)
-    for (auto& c : g->components_) {
-      callDisable(c.get());
-      if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
-        stopRoutines(b);
-        cancelInvoke(b, "");
-      }
-    }
+    for (auto& c : g->components_) callDisable(c.get());
+  // Routines and delayed calls of the tree stop now (before any OnDestroy): one pass over the lists.
+  std::unordered_set<const Behaviour*> dying;
+  for (GameObject* g : all)
+    for (auto& c : g->components_)
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) dying.insert(b);
+  if (!dying.empty()) {
+    for (auto* list : {&routines_, &newRoutines_})
+      for (auto& e : *list)
+        if (dying.count(e.ownerRaw)) e.dead = true;
+    for (auto& e : invokes_)
+      if (dying.count(e.ownerRaw)) e.dead = true;
+  }
   for (auto it = all.rbegin(); it != all.rend(); ++it)
     for (auto& c : (*it)->components_)
       if (c->awoken_ && !c->destroyed_) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
   Transform* parent = go->transform_->parent_;
   if (parent) std::erase(parent->children_, go->transform_);
-  else std::erase(roots_, go);
+  else if (!batch) std::erase(roots_, go);  // a batch (scene unload) drops its roots in one pass
   go->transform_->parent_ = nullptr;
   for (GameObject* g : all) {
     for (auto& c : g->components_) c->kill();
     g->kill();
     g->hierActive_ = false;
   }
-  for (auto& o : objects_)
-    if (o && o->destroyed_) graveyard_.push_back(std::move(o));
+  // Each object knows its slot: moving the tree out costs the tree, not the world.
+  for (GameObject* g : all)
+    if (g->slot_ < objects_.size() && objects_[g->slot_].get() == g) graveyard_.push_back(std::move(objects_[g->slot_]));
   needsCompact_ = true;
 }
 
@@ -258,8 +304,10 @@ void World::compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (auto& [match, list] : typeIndex_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(objects_, [](auto& o) { return !o; });
+  for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->slot_ = i;
 }
 
 void World::flushDestroys() {
@@ -293,7 +341,10 @@ void World::runStarts() {
   }
 }
 
+bool World::InFrame() { return g_stepDepth > 0; }
+
 void World::Step(float dt) {
+  StepScope inFrame;
   World* prev = g_current;
   g_current = this;
   ++Time::frameCount;
@@ -305,7 +356,9 @@ void World::Step(float dt) {
   Time::realtimeSinceStartup += dt;
   Time::timeSinceLevelLoad += Time::deltaTime;
 
+  Transform::MarkChanged();
   for (Service* s : std::vector<Service*>(serviceOrder_)) s->frameStart(dt);
+  Transform::MarkChanged();
   runStarts();
 
   // Fixed steps on scaled time: none at all while the time scale is 0.
@@ -338,7 +391,11 @@ void World::Step(float dt) {
     Component* c = components_[i];
     if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
   }
-  for (Service* s : std::vector<Service*>(serviceOrder_)) s->lateFrame(Time::deltaTime);
+  for (Service* s : std::vector<Service*>(serviceOrder_)) {
+    Transform::MarkChanged();
+    s->lateFrame(Time::deltaTime);
+  }
+  Transform::MarkChanged();
   for (Service* s : std::vector<Service*>(serviceOrder_)) s->render();
 
   flushDestroys();
@@ -380,6 +437,7 @@ bool World::advanceRoutine(RoutineEntry& e) {
   while (!e.stack.empty()) {
     if (e.dead || !e.owner) return false;
     Routine::Handle top = e.stack.back();
+    Transform::MarkChanged();
     top.resume();
     if (top.done()) {
       if (auto err = top.promise().error) {
@@ -553,8 +611,10 @@ void World::LoadScene(const std::string& name) {
 
 void World::unloadScene(const std::vector<GameObject*>& keep) {
   for (Service* s : std::vector<Service*>(serviceOrder_)) s->sceneUnloading();
+  std::unordered_set<GameObject*> kept(keep.begin(), keep.end());
   for (GameObject* r : std::vector<GameObject*>(roots_))
-    if (!r->dontDestroy_ && std::find(keep.begin(), keep.end(), r) == keep.end()) destroyObjectTree(r);
+    if (!r->dontDestroy_ && !kept.count(r)) destroyObjectTree(r, true);
+  std::erase_if(roots_, [](GameObject* r) { return r->destroyed_; });
   // Destroys queued for the old scene's objects are void now.
   std::erase_if(destroys_, [](const PendingDestroy& d) { return !d.target; });
   compact();
@@ -596,7 +656,8 @@ void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
     }
     ctx.resolveAll();
   } catch (...) {
-    for (GameObject* g : built) destroyObjectTree(g);
+    for (GameObject* g : built) destroyObjectTree(g, true);
+    std::erase_if(roots_, [](GameObject* r) { return r->destroyed_; });
     compact();
     g_current = prev;
     throw;

@@ -50,11 +50,18 @@ class World {
   const std::vector<GameObject*>& roots() const { return roots_; }
   // Every live object in creation order (including inactive ones).
   std::vector<GameObject*> allObjects() const;
+  // The first / every live component of that type (or derived from it) in creation order, on objects
+  // active in the hierarchy unless includeInactive. Served from a per-type index (built on the first
+  // query for a type, then kept current as components are created and destroyed), so a lookup costs
+  // the matches it steps over, not the scene. Transforms are not indexed and never found.
   template <class T>
   T* FindObjectOfType(bool includeInactive = false) const;
   template <class T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
   Component* FindObjectOfType(const TypeInfoBase& type, bool includeInactive = false) const;
+  using TypeMatch = bool (*)(const Component*);
+  // The index's list for a type test (live and destroyed-not-yet-compacted components, creation order).
+  const std::vector<Component*>& componentsMatching(TypeMatch match) const;
 
   // ---- frame ----
   // One frame of `unscaledDt` seconds (real time).
@@ -62,6 +69,8 @@ class World {
   void Frames(int n, float dt = 1.f / 60.f);
   void Advance(double seconds, float dt = 1.f / 60.f);  // frames until that much real time has passed
   long long frame() const { return Time::frameCount; }
+  // Whether a world is inside Step (its hooks and services running) right now.
+  static bool InFrame();
 
   // ---- scenes ----
   void SetBuildTable(std::vector<SceneInfo> scenes) { buildTable_ = std::move(scenes); }
@@ -124,10 +133,11 @@ class World {
   void runInvokes();
   void flushDestroys();
   void destroyNow(Object* o);
-  void destroyObjectTree(GameObject* go);
+  void destroyObjectTree(GameObject* go, bool batch = false);
   void destroyComponentNow(Component* c);
   void unloadScene(const std::vector<GameObject*>& keep = {});
   void compact();
+  void indexComponent(Component* c);
   void callEnable(Component* c);
   void callDisable(Component* c);
   void sortServices();
@@ -139,6 +149,10 @@ class World {
   std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed this frame, freed at its end
   bool needsCompact_ = false;
   unsigned long long nextId_ = 1;
+  // Type index: per queried type test, the components that pass it; per concrete component type,
+  // the lists a new component of that type joins (rebuilt when a new type test is added).
+  mutable std::unordered_map<TypeMatch, std::vector<Component*>> typeIndex_;
+  mutable std::unordered_map<std::type_index, std::vector<std::vector<Component*>*>> joinsByType_;
 
   std::vector<RoutineEntry> routines_;
   std::vector<RoutineEntry> newRoutines_;
@@ -157,13 +171,18 @@ class World {
   World* previous_ = nullptr;
 };
 
+namespace detail {
+template <class T>
+bool IsA(const Component* c) {
+  return dynamic_cast<const T*>(c) != nullptr;
+}
+}  // namespace detail
+
 template <class T>
 T* World::FindObjectOfType(bool includeInactive) const {
-  for (Component* c : components_) {
-    if (!c || c->destroyed_) continue;
-    if (auto* t = dynamic_cast<T*>(c)) {
-      if (includeInactive || c->gameObject().activeInHierarchy()) return t;
-    }
+  for (Component* c : componentsMatching(&detail::IsA<T>)) {
+    if (c->destroyed_) continue;
+    if (includeInactive || c->gameObject().activeInHierarchy()) return dynamic_cast<T*>(c);
   }
   return nullptr;
 }
@@ -171,10 +190,9 @@ T* World::FindObjectOfType(bool includeInactive) const {
 template <class T>
 std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
   std::vector<T*> out;
-  for (Component* c : components_) {
-    if (!c || c->destroyed_) continue;
-    if (auto* t = dynamic_cast<T*>(c))
-      if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(t);
+  for (Component* c : componentsMatching(&detail::IsA<T>)) {
+    if (c->destroyed_) continue;
+    if (includeInactive || c->gameObject().activeInHierarchy()) out.push_back(dynamic_cast<T*>(c));
   }
   return out;
 }

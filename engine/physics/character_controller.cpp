@@ -303,7 +303,7 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   PhysicsWorld::Impl& I = pw->impl();
   // Height and centre may have changed since the last move (crouching), and the object may have been
   // placed by game code: bring Bullet up to date first.
-  if (Physics::autoSyncTransforms) {
+  if (Physics::autoSyncTransforms && (!World::InFrame() || !pw->inSync())) {
     pw->syncTransforms(false);
   } else {
     bool dirty = false;

@@ -344,7 +344,8 @@ struct Physics {
 
   static inline Vector3 gravity{0, -9.81f, 0};
   static inline bool queriesHitTriggers = true;  // what UseGlobal means
-  // Before every query, push objects moved by game code into the physics world.
+  // Before a query, push objects moved by game code into the physics world (once for a run of
+  // queries with nothing moved in between: see Transform::changeStamp).
   static inline bool autoSyncTransforms = true;
 
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
@@ -406,6 +407,8 @@ class PhysicsWorld : public Service {
 
   // Pushes moved transforms and edited fields into Bullet; `all` includes objects marked static.
   void syncTransforms(bool all);
+  // Nothing may have moved since the last sync (see Transform::changeStamp).
+  bool inSync() const { return syncedStamp_ == Transform::changeStamp; }
   size_t colliderCount() const;
   int stepCount() const { return steps_; }
 
@@ -426,6 +429,7 @@ class PhysicsWorld : public Service {
  private:
   std::unique_ptr<Impl> impl_;
   int steps_ = 0;
+  unsigned long long syncedStamp_ = 0;
 };
 
 // The physics world of the current engine world, or null if nothing physical exists yet.

@@ -56,13 +56,17 @@ bool HitsTriggers(QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
+// Inside a frame, a run of queries with nothing moved in between (the pose stamp unchanged) syncs
+// once. Outside a frame (tests, tools, set-up code) every query checks every moving collider, so
+// edits of any field are seen at once there.
 PhysicsWorld* QueryWorld() {
   PhysicsWorld* pw = CurrentPhysics();
-  if (pw && Physics::autoSyncTransforms) pw->syncTransforms(false);
+  if (pw && Physics::autoSyncTransforms && (!World::InFrame() || !pw->inSync())) pw->syncTransforms(false);
   return pw;
 }
 
 void SafeCall(Component& c, const char* hook, const std::function<void(Component&)>& fn) {
+  Transform::MarkChanged();
   try {
     fn(c);
   } catch (const std::exception& e) {
@@ -144,6 +148,7 @@ void Physics::ResetCollisionMatrix() {
   ++matrixVersion;
 }
 void Physics::SyncTransforms() {
+  Transform::MarkChanged();
   if (PhysicsWorld* pw = CurrentPhysics()) pw->syncTransforms(true);
 }
 
@@ -523,6 +528,8 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs) {
 
 void PhysicsWorld::syncTransforms(bool all) {
   Impl& I = *impl_;
+  // Taken first: a callback run by this sync that moves something makes the next query sync again.
+  syncedStamp_ = Transform::changeStamp;
   if (I.matrixVersion != Physics::matrixVersion) {
     I.matrixVersion = Physics::matrixVersion;
     auto& objs = I.world.getCollisionObjectArray();
