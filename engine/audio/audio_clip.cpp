@@ -1,5 +1,7 @@
 #include "engine/audio/audio_clip.h"
 
+#include <unordered_map>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -176,7 +178,11 @@ std::shared_ptr<AudioClip> AudioClip::Get(const std::string& ref) { return Asset
 std::shared_ptr<AudioClip> AssetLoader<AudioClip>::Load(const std::filesystem::path& file, const std::string& ref) {
   std::string synth = SynthName(ref);
   if (!synth.empty()) {
-    auto c = std::make_shared<AudioClip>(Synthesize(synth));
+    // Made once per run: the asset cache lets a clip go with the last scene holding it, and the
+    // music loops take a good part of a level's load to synthesise again.
+    static std::unordered_map<std::string, std::shared_ptr<AudioClip>> made;
+    auto& c = made[synth];
+    if (!c) c = std::make_shared<AudioClip>(Synthesize(synth));
     return c;
   }
   return std::make_shared<AudioClip>(AudioClip::LoadWav(file));

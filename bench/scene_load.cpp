@@ -1,0 +1,79 @@
+// Scene building, headless: loading each scene of the build table (the first load of a scene in
+// the run, then loads of it replacing itself), and instancing a 1,000-object template held in memory.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "engine/core/assets.h"
+#include "engine/core/scene.h"
+#include "engine/core/world.h"
+#include "engine/platform/platform_services.h"
+#include "engine/util/debug.h"
+
+using namespace engine;
+
+namespace {
+
+class Payload : public Behaviour {
+ public:
+  int total = 0;
+  static void Describe(TypeInfo<Payload>& t) { t.inherit<Behaviour>().field("total", &Payload::total); }
+};
+
+std::vector<SceneInfo> Scenes() {
+  World w;
+  w.LoadBuildTable(Assets::ContentRoot() / "build.json");
+  return w.buildTable();
+}
+
+}  // namespace
+
+LS_COMPONENT(Payload);
+
+// Arg: build index. Each iteration loads the scene anew over the previous copy of itself.
+static void BM_LoadSceneOfBuildTable(benchmark::State& state) {
+  const int index = int(state.range(0));
+  World w;
+  w.LoadBuildTable(Assets::ContentRoot() / "build.json");
+  InstallPlatformServices(w);
+  if (index >= int(w.buildTable().size())) {
+    state.SkipWithError("no such scene");
+    return;
+  }
+  state.SetLabel(w.buildTable()[size_t(index)].name);
+  auto t0 = std::chrono::steady_clock::now();
+  w.LoadSceneNow(index);
+  w.Step(1.f / 60.f);
+  state.counters["first_load_ms"] =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  for (auto _ : state) {
+    w.LoadSceneNow(index);
+    w.Step(1.f / 60.f);  // the first frame after a load (Start hooks) belongs to it
+  }
+}
+BENCHMARK(BM_LoadSceneOfBuildTable)->DenseRange(0, int(Scenes().size()) - 1)->Unit(benchmark::kMillisecond);
+
+// A template of 1,000 objects (a component and a child each) parsed once and kept; each iteration
+// builds a copy of it in the world (the copy is destroyed outside the timed part).
+static void BM_InstantiateTemplate1000(benchmark::State& state) {
+  json objects = json::array();
+  for (int i = 0; i < 1000; ++i) {
+    objects.push_back({{"name", "Obj" + std::to_string(i)},
+                       {"transform", {{"position", {i, 0, 0}}, {"rotation", {0, i % 360, 0}}}},
+                       {"components", json::array({{{"type", "Payload"}, {"fields", {{"total", i}}}}})},
+                       {"children", json::array({{{"name", "Child"}}})}});
+  }
+  Prefab tpl;
+  tpl.ref = "bench:template1000";
+  tpl.data = {{"name", "Template"}, {"children", objects}};
+  World w;
+  for (auto _ : state) {
+    GameObject* go = Instantiate(tpl);
+    state.PauseTiming();
+    w.DestroyImmediate(go);
+    w.Step(1.f / 60.f);
+    state.ResumeTiming();
+  }
+  state.SetLabel("1,000 objects with a component and a child each");
+}
+BENCHMARK(BM_InstantiateTemplate1000)->Unit(benchmark::kMillisecond);
