@@ -20,6 +20,7 @@
 #include "level/teamdeathmanager.h"
 #include "packages/soldier/soldierai.h"
 #include "player/playercontroller.h"
+#include "services/adscontroller.h"
 #include "tests/support/test_world.h"
 
 using engine::GameObject;
@@ -199,6 +200,24 @@ TEST_F(TeamDeathTest, VictoryPaysOnceAndTheVideoPaysItsOwn) {
   tdm->DoubleTDM_Reward();
   EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 1500);
   EXPECT_EQ(tdm->totalMatchReward[0]->text, "1000");
+}
+
+// The end panel's video goes through the ad controller: a watched video pays 1000 once and clears
+// the request; a second completion without a new request pays nothing.
+TEST_F(TeamDeathTest, TheEndPanelVideoPaysThroughTheAdController) {
+  build();
+  tw().frames(1);
+  AdsController* ads = tw()->CreateGameObject("Ads")->AddComponent<AdsController>();
+  AdsController::_instance = engine::Ref<AdsController>(ads);
+  ads->gameplay = true;
+  tdm->RewardedVideo();
+  EXPECT_TRUE(tdm->tdmReward);
+  ads->OncompleteRewarded();
+  ads->OncompleteRewarded();
+  EXPECT_FALSE(tdm->tdmReward);
+  EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 1000);
+  EXPECT_EQ(tdm->totalMatchReward[1]->text, "1000");
+  AdsController::_instance = nullptr;
 }
 
 TEST_F(TeamDeathTest, PlayerRespawnsTwoSecondsLaterWithDeathmatchHealth) {
