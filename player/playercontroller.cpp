@@ -1,10 +1,12 @@
 #include "player/playercontroller.h"
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <limits>
 
 #include "core/applicationcontroller.h"
+#include "engine/audio/synth.h"
 #include "engine/core/world.h"
 #include "engine/input/touch_input.h"
 #include "engine/prefs/player_prefs.h"
@@ -15,6 +17,7 @@
 #include "level/gamemanager.h"
 #include "level/ingameproperties.h"
 #include "level/teamdeathmanager.h"
+#include "packages/surfacetag.h"
 #include "player/camerarotate.h"
 #include "player/namedcall.h"
 
@@ -167,21 +170,68 @@ void playercontroller::collect(engine::GameObject* other) {
   }
 }
 
+void playercontroller::probeSurface() {
+  using namespace engine;
+  groundSurface.clear();
+  const Vector3 up = vec3::up;
+  // From a little above the soles to half a metre below them; the body's own capsule and what it
+  // carries are looked through.
+  for (const RaycastHit& h : Physics::RaycastAll(transform().position() + up * 0.3f, -up, 0.8f, Physics::AllLayers,
+                                                 QueryTriggerInteraction::Ignore)) {
+    if (!h.collider) continue;
+    const Transform& t = h.collider->transform();
+    if (t.IsChildOf(&transform())) continue;
+    groundSurface = std::string(combat::SurfaceOfTag(h.collider->gameObject().tag));
+    return;
+  }
+}
+
+std::shared_ptr<engine::AudioClip> playercontroller::onSurface(const std::shared_ptr<engine::AudioClip>& loop) {
+  if (!loop || groundSurface.empty()) return loop;
+  const std::string name = loop->name + "_" + groundSurface;
+  auto it = surfaceLoops.find(name);
+  if (it == surfaceLoops.end()) {
+    std::shared_ptr<engine::AudioClip> variant;
+    const auto& known = engine::SynthNames();
+    if (std::find(known.begin(), known.end(), name) != known.end()) variant = engine::AudioClip::Get("synth:" + name);
+    it = surfaceLoops.emplace(name, std::move(variant)).first;
+  }
+  return it->second ? it->second : loop;
+}
+
 void playercontroller::footsteps() {
   engine::AudioSource* src = myAudioSource.get();
   if (!src) return;
   if (MoveRatio(localvelocity, speed) >= 0.1f) {
+    // The gait picks the loop (a climb loop left on the source keeps going until the gait changes).
+    const std::shared_ptr<engine::AudioClip> current = (stepClip && src->clip == stepClip) ? stepLoop : src->clip;
+    std::shared_ptr<engine::AudioClip> loop = current;
     if (speed == runspeed) {
-      if (src->clip == walkloop || src->clip == crouchloop) src->clip = runloop;
+      if (current == walkloop || current == crouchloop) loop = runloop;
     } else if (speed != crouchspeed) {
-      src->clip = walkloop;
+      loop = walkloop;
     } else {
-      if (src->clip == walkloop || src->clip == runloop) src->clip = crouchloop;
+      if (current == walkloop || current == runloop) loop = crouchloop;
+    }
+    // The floor is looked at once a step (each loop holds two).
+    const double now = engine::Time::time;
+    if (now >= nextSurfaceProbe) {
+      probeSurface();
+      const float step = loop && loop->length() > 0 ? loop->length() * 0.5f : 0.5f;
+      nextSurfaceProbe = now + step;
+    }
+    if (loop && (loop == walkloop || loop == runloop || loop == crouchloop)) {
+      stepLoop = loop;
+      stepClip = onSurface(loop);
+      src->clip = stepClip;
+    } else {
+      src->clip = loop;
     }
     src->loop = true;
     if (!src->isPlaying()) src->Play();
   } else {
     src->Pause();
+    nextSurfaceProbe = 0;  // the first step after standing still looks again
   }
 }
 
@@ -390,6 +440,7 @@ void playercontroller::Describe(engine::TypeInfo<playercontroller>& t) {
       .field("climbloop", &playercontroller::climbloop)
       .field("jumpclip", &playercontroller::jumpclip)
       .field("landclip", &playercontroller::landclip)
+      .field("groundSurface", &playercontroller::groundSurface)
       .field("targetDirection", &playercontroller::targetDirection)
       .field("targetVelocity", &playercontroller::targetVelocity)
       .field("falldamage", &playercontroller::falldamage)

@@ -4,6 +4,7 @@
 // the end of the level when the hit points run out. Also owns the movement-speed settings slider.
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/anim/animator.h"
@@ -78,6 +79,10 @@ class playercontroller : public engine::Behaviour {
   std::shared_ptr<engine::AudioClip> climbloop;
   std::shared_ptr<engine::AudioClip> jumpclip;
   std::shared_ptr<engine::AudioClip> landclip;
+  // What the feet stood on at the last step ("metal", "wood"... by the floor's tag; empty for an
+  // untagged floor). The step loops follow it: a loop "NAME" has a synthesised variant "NAME_SURFACE"
+  // per surface, and an untagged floor or a surface without one keeps the loop itself.
+  std::string groundSurface;
   engine::Vector3 targetDirection{0, 0, 0};
   engine::Vector3 targetVelocity{0, 0, 0};
   float falldamage = 0;
@@ -119,4 +124,10 @@ class playercontroller : public engine::Behaviour {
   void showSpeedLabel(float value);
   void setAnimatorBool(const char* name, bool v);
   void footsteps();
+  void probeSurface();  // a short ray down from the feet sets groundSurface
+  std::shared_ptr<engine::AudioClip> onSurface(const std::shared_ptr<engine::AudioClip>& loop);
+  double nextSurfaceProbe = 0;
+  std::shared_ptr<engine::AudioClip> stepLoop;  // the gait loop chosen last, before its surface
+  std::shared_ptr<engine::AudioClip> stepClip;  // what was put on the source for it
+  std::unordered_map<std::string, std::shared_ptr<engine::AudioClip>> surfaceLoops;  // null: no variant
 };

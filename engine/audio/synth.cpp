@@ -550,6 +550,13 @@ std::vector<float> Finish(std::vector<float> s, float peak) {
   return s;
 }
 
+// A gait's step loop on one surface, levelled like the plain loops.
+std::vector<float> StepLoopClip(std::string_view seed, float seconds, float softness, Surface s, float peak) {
+  auto out = StepLoop(seed, seconds, 2, softness, s);
+  Normalise(out, peak);
+  return out;
+}
+
 const std::vector<Recipe>& Recipes() {
   static const std::vector<Recipe> list = {
       {"shot", false, [] { return Finish(Gunshot("shot", 0.45f, 0.05f, 9000.f, 1200.f, 70.f, 0.07f, 0.15f), 0.9f); }},
@@ -991,6 +998,22 @@ const std::vector<Recipe>& Recipes() {
          Normalise(s, 0.35f);
          return s;
        }},
+      // the same gaits on each surface the player can stand on
+      {"steps_walk_concrete", true, [] { return StepLoopClip("steps_walk_concrete", 1.f, 0.f, Surface::Concrete, 0.5f); }},
+      {"steps_walk_metal", true, [] { return StepLoopClip("steps_walk_metal", 1.f, 0.f, Surface::Metal, 0.5f); }},
+      {"steps_walk_wood", true, [] { return StepLoopClip("steps_walk_wood", 1.f, 0.f, Surface::Wood, 0.5f); }},
+      {"steps_walk_dirt", true, [] { return StepLoopClip("steps_walk_dirt", 1.f, 0.f, Surface::Dirt, 0.5f); }},
+      {"steps_walk_water", true, [] { return StepLoopClip("steps_walk_water", 1.f, 0.f, Surface::Water, 0.5f); }},
+      {"steps_run_concrete", true, [] { return StepLoopClip("steps_run_concrete", 0.64f, 0.f, Surface::Concrete, 0.6f); }},
+      {"steps_run_metal", true, [] { return StepLoopClip("steps_run_metal", 0.64f, 0.f, Surface::Metal, 0.6f); }},
+      {"steps_run_wood", true, [] { return StepLoopClip("steps_run_wood", 0.64f, 0.f, Surface::Wood, 0.6f); }},
+      {"steps_run_dirt", true, [] { return StepLoopClip("steps_run_dirt", 0.64f, 0.f, Surface::Dirt, 0.6f); }},
+      {"steps_run_water", true, [] { return StepLoopClip("steps_run_water", 0.64f, 0.f, Surface::Water, 0.6f); }},
+      {"steps_crouch_concrete", true, [] { return StepLoopClip("steps_crouch_concrete", 1.4f, 0.4f, Surface::Concrete, 0.35f); }},
+      {"steps_crouch_metal", true, [] { return StepLoopClip("steps_crouch_metal", 1.4f, 0.4f, Surface::Metal, 0.35f); }},
+      {"steps_crouch_wood", true, [] { return StepLoopClip("steps_crouch_wood", 1.4f, 0.4f, Surface::Wood, 0.35f); }},
+      {"steps_crouch_dirt", true, [] { return StepLoopClip("steps_crouch_dirt", 1.4f, 0.4f, Surface::Dirt, 0.35f); }},
+      {"steps_crouch_water", true, [] { return StepLoopClip("steps_crouch_water", 1.4f, 0.4f, Surface::Water, 0.35f); }},
       {"ladder_climb", true,
        [] {
          auto s = StepLoop("ladder_climb", 1.f, 2, 0.f, Surface::Metal);

@@ -124,8 +124,9 @@ TEST(RangeAudio, ARecordingOfTheRangeHoldsStepsShotAndReload) {
   std::vector<Cue> cues = ReadCues(file);
   auto* pc = FindObjectOfType<playercontroller>();
   ASSERT_TRUE(pc && pc->runloop);
-  // Walking forward at full tilt runs (the step loop of a run).
-  const std::vector<std::string> wanted = {pc->runloop->name, "shot_pistol", "reload_pistol"};
+  // Walking forward at full tilt runs (the step loop of a run, on the range's floor).
+  const std::string steps = pc->groundSurface.empty() ? pc->runloop->name : pc->runloop->name + "_" + pc->groundSurface;
+  const std::vector<std::string> wanted = {steps, "shot_pistol", "reload_pistol"};
   for (const std::string& name : wanted) {
     SCOPED_TRACE(name);
     auto it = std::find_if(cues.begin(), cues.end(), [&](const Cue& c) { return c.name == name; });
