@@ -19,6 +19,10 @@ void SniperSoldier::DeathContract(engine::GameObject& soldier) {
     if (soldier.CompareTag("SniperTargetEnemy")) lc->levelComplete();
     else lc->EnemyCount();
   }
+  // A mission kill pays as a kill whatever part of the body took the round: a head hit was already
+  // counted and paid by its hit box, so a head-shot kill pays both (the ray fire clears the body-shot
+  // flag on a head hit; in the missions that must not cancel the kill's pay).
+  hudlinks::SetBool("isbodyShot", true);
   hudlinks::Call("BodyShotEvent");
 }
 

@@ -15,6 +15,7 @@
 #include "level/gamemanager.h"
 #include "level/levelscontroller.h"
 #include "packages/combatlinks.h"
+#include "packages/sniper/sniperrig.h"
 #include "level/teamdeathmanager.h"
 #include "player/namedcall.h"
 #include "player/playercontroller.h"
@@ -176,8 +177,14 @@ void InGameProperties::AutoShoot_On() {
 
 void InGameProperties::SettingReset() {
   if (ApplicationController::modeTypes == GameTypes::Sniper) {
-    // The sniper rig keeps its own sensitivity and reads the key when it starts.
+    // The sniper rig keeps its own look sensitivity: its control, label and look take the default.
     PlayerPrefs::SetFloat("TouchSens", 2);
+    const float sens = PlayerPrefs::GetFloat("TouchSens");
+    if (SniperMovement* move = SniperMovement::Instance()) {
+      if (move->sensitivityBar) move->sensitivityBar->setValue(sens);
+      if (move->sensPercentage) move->sensPercentage->text = playercontroller::PercentLabel(sens);
+    }
+    if (SniperMouseLook* look = SniperMouseLook::Instance()) look->sensitivity = sens;
   } else {
     PlayerPrefs::SetFloat("PlayerMove_Speed", 5);
     if (playercontroller* pc = playerController ? playerController.get() : engine::FindObjectOfType<playercontroller>()) {

@@ -138,7 +138,9 @@ void SniperMovement::Describe(engine::TypeInfo<SniperMovement>& t) {
       .field("speed", &SniperMovement::speed)
       .field("radius", &SniperMovement::radius)
       .field("anchor", &SniperMovement::anchor)
-      .field("hasAnchor", &SniperMovement::hasAnchor);
+      .field("hasAnchor", &SniperMovement::hasAnchor)
+      .field("sensitivityBar", &SniperMovement::sensitivityBar)
+      .field("sensPercentage", &SniperMovement::sensPercentage);
 }
 
 // ---- SniperScope ------------------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
+#include "engine/ui/graphics.h"
+#include "engine/ui/selectables.h"
 
 // Look with limits. Angles are degrees in world space: rotationX is the yaw (0 looks along +z,
 // positive turns right), rotationY the pitch (positive looks up).
@@ -67,6 +69,10 @@ class SniperMovement : public engine::Behaviour {
   float radius = 1.5f;
   engine::Vector3 anchor{0, 0, 0};
   bool hasAnchor = false;
+  // The rig's look-sensitivity control and its percentage label (optional; the level HUD's settings
+  // reset puts "TouchSens" back on them).
+  engine::Ref<engine::Slider> sensitivityBar;
+  engine::Ref<engine::Text> sensPercentage;
 
   void SetAnchor(const engine::Vector3& p) { anchor = p; hasAnchor = true; }
   void Update() override;

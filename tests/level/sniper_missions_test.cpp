@@ -14,10 +14,14 @@
 #include "enemies/dronescript.h"
 #include "enemies/snipersoldier.h"
 #include "level/gamemanager.h"
+#include "level/ingameproperties.h"
 #include "level/levelscontrollersniper.h"
 #include "packages/explosiveprop.h"
+#include "packages/hitbox.h"
+#include "packages/raycastfire.h"
 #include "packages/soldier/soldierai.h"
 #include "packages/sniper/sniperrig.h"
+#include "player/playercontroller.h"
 #include "tests/support/test_world.h"
 
 using engine::GameObject;
@@ -286,6 +290,73 @@ TEST_F(SniperMissionTest, TheMarkedTargetWinsAtOnceWhateverTheCount) {
   EXPECT_EQ(lc->currentEnemies, 5);
   EXPECT_EQ(PlayerPrefs::GetInt("Cash"), 2000);
   EXPECT_EQ(PlayerPrefs::GetInt("UnlockSniperLevel1"), 1);
+}
+
+// Shot cash in a mission: a head hit pays 500 through its hit box and the kill another 500, so a
+// head-shot kill pays 1000 and a body-shot kill 500 (the ray fire's head flag does not cancel the kill).
+TEST_F(SniperMissionTest, AHeadShotKillPaysTheHeadHitAndTheKill) {
+  struct Case {
+    const char* part;
+    bool head;
+    int heads, bodies, paid;
+  };
+  for (Case c : {Case{"mixamorig:Head", true, 1, 1, 1000}, Case{"mixamorig:Spine", false, 0, 1, 500}}) {
+    SCOPED_TRACE(c.part);
+    lstest::TestWorld w;
+    PlayerPrefs::DeleteAll();
+    ApplicationController::modeTypes = GameTypes::Sniper;
+    auto* hud = w->CreateGameObject("LevelHud")->AddComponent<InGameProperties>();
+    GameObject* guard = w->CreateGameObject("Guard");
+    guard->transform().setPosition(Vector3(0, 0, 20));
+    auto* s = guard->AddComponent<SniperSoldier>();
+    s->health = 100;
+    GameObject* part = w->CreateGameObject(c.part, &guard->transform());
+    part->transform().setPosition(Vector3(0, 1.6f, 20));
+    part->AddComponent<engine::BoxCollider>()->size = Vector3(0.4f, 0.4f, 0.4f);
+    auto* box = part->AddComponent<HitBox>();
+    box->isHead = c.head;
+    box->damageMultiplier = c.head ? 3.f : 1.f;
+    GameObject* gun = w->CreateGameObject("FPCamera");
+    gun->transform().setPosition(Vector3(0, 1.6f, 0));
+    auto* rf = gun->AddComponent<raycastfire>();
+    rf->inaccuracy = 0;
+    rf->damage = c.head ? 50.f : 150.f;
+    w.frames(1);
+    rf->Fire();
+    ASSERT_TRUE(s->dead) << s->health;
+    EXPECT_EQ(hud->totalHeadShot, c.heads);
+    EXPECT_EQ(hud->totalBodyShot, c.bodies);
+    EXPECT_EQ(hud->bodyShotIndex, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Cash"), c.paid);
+  }
+}
+
+// The level HUD's settings reset in a mission: "TouchSens" back to 2 on the rig's sensitivity
+// control, its percentage label and the look itself; the campaign body's look is left alone.
+TEST_F(SniperMissionTest, TheSettingsResetPutsTheDefaultSensitivityOnTheRig) {
+  ApplicationController::modeTypes = GameTypes::Sniper;
+  PlayerPrefs::SetFloat("TouchSens", 3.5f);
+  auto* hud = tw->CreateGameObject("LevelHud")->AddComponent<InGameProperties>();
+  GameObject* rigObject = make("SniperPlayer");
+  auto* lookHere = rigObject->AddComponent<SniperMouseLook>();
+  lookHere->sensitivity = 0.75f;
+  auto* move = rigObject->AddComponent<SniperMovement>();
+  auto* bar = make("SensBar")->AddComponent<engine::Slider>();
+  bar->minValue = 0.1f;
+  bar->maxValue = 10;
+  bar->setValue(3.5f);
+  move->sensitivityBar = bar;
+  move->sensPercentage = make("SensLabel")->AddComponent<engine::Text>();
+  move->sensPercentage->text = "35%";
+  tw.frames(1);
+  hud->SettingReset();
+  EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat("TouchSens"), 2);
+  EXPECT_FLOAT_EQ(bar->value(), 2);
+  EXPECT_EQ(move->sensPercentage->text, "20%");
+  EXPECT_FLOAT_EQ(lookHere->sensitivity, 2);
+  EXPECT_FALSE(PlayerPrefs::HasKey("PlayerMove_Speed")) << "the walking speed is not the rig's";
+  EXPECT_EQ(PlayerPrefs::GetInt("musicvolume"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("sfxvolume"), 1);
 }
 
 }  // namespace
