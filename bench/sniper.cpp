@@ -1,7 +1,14 @@
 // Sniper missions: one ballistic round step (a 1/60 s segment cast through the city, drop included)
 // and the two camera-track clearance tests, measured in the shipped sniper scene with its full map.
 // Budgets: a round step at most 5 us, a clearance test at most 100 us.
+//
+// The game steps rounds inside a frame, where physics queries push moved colliders once per run of
+// queries; outside a frame every query pushes them. So the round step is measured both ways side by
+// side (`...OutsideFrame` pays the push on every segment cast, `...InFrame` as the game runs it), and
+// the push itself is measured alone (`MovedColliderPush`).
 #include <benchmark/benchmark.h>
+
+#include <functional>
 
 #include "engine/core/assets.h"
 #include "engine/core/world.h"
@@ -13,6 +20,20 @@
 #include "packages/sniper/ballistics.h"
 
 using namespace engine;
+
+// Runs a benchmark body from inside a frame's Update, where the game's components run.
+class SniperBenchHook : public Behaviour {
+ public:
+  std::function<void()> body;
+  void Update() override {
+    if (!body) return;
+    auto b = std::move(body);
+    body = nullptr;
+    b();
+  }
+  static void Describe(TypeInfo<SniperBenchHook>& t) { t.inherit<Behaviour>(); }
+};
+LS_COMPONENT(SniperBenchHook);
 
 namespace {
 
@@ -29,7 +50,15 @@ struct SniperScene {
     lc = LevelsControllerSniper::Instance();
     if (lc) lc->SkipCutScene();
     world.Frames(2);
+    hook = world.CreateGameObject("BenchHook")->AddComponent<SniperBenchHook>();
+    world.Frames(1);
   }
+  // One frame whose Update runs `body` (the soldiers animate in the same frame, as in play).
+  void inFrame(std::function<void()> body) {
+    hook->body = std::move(body);
+    world.Step(1.f / 60.f);
+  }
+  SniperBenchHook* hook = nullptr;
 };
 
 SniperScene& Scene() {
@@ -37,7 +66,8 @@ SniperScene& Scene() {
   return s;
 }
 
-void BallisticRoundStep(benchmark::State& state) {
+// One round stepped 1/60 s at a time from the nest down into the streets (refired as it lands).
+void RoundSteps(benchmark::State& state) {
   SniperScene& s = Scene();
   SniperBallistics* b = SniperBallistics::Instance();
   Vector3 from = s.lc->playerSpwanPosition[0]->position() + Vector3(0, 1.6f, 0);
@@ -63,6 +93,23 @@ void BallisticRoundStep(benchmark::State& state) {
     benchmark::DoNotOptimize(r.position);
   }
   state.counters["impacts_per_step"] = double(impacts) / double(std::max(1L, steps));
+}
+
+void BallisticRoundStepOutsideFrame(benchmark::State& state) { RoundSteps(state); }
+void BallisticRoundStepInFrame(benchmark::State& state) {
+  Scene().inFrame([&] { RoundSteps(state); });
+}
+
+// What a query pays after something moved: every moving collider (the mission's soldiers' bone hit
+// boxes) pushed into the physics world. In play this comes once per hook that queries.
+void MovedColliderPush(benchmark::State& state) {
+  Scene().inFrame([&] {
+    RaycastHit none;
+    for (auto _ : state) {
+      Transform::MarkChanged();
+      benchmark::DoNotOptimize(Physics::Raycast(Vector3(0), Vector3(0, 0, 1), none, 0.f));
+    }
+  });
 }
 
 // The baseline: the engine's bare ray query over the same 50 m segments the round steps through.
@@ -108,9 +155,8 @@ void Clearance(benchmark::State& state, const char* trackName) {
 void BulletTrackClearance(benchmark::State& state) { Clearance<CamrigBulletPathController>(state, "BesideRight"); }
 void EnemyTrackClearance(benchmark::State& state) { Clearance<CamrigEnemyPathController>(state, "TargetRight"); }
 
-}  // namespace
-
-// Rounds stepped by the system, `range(0)` in flight at once (refired as they land): time per round.
+// Rounds stepped by the system as its Update does, `range(0)` in flight at once (refired as they
+// land): a fresh hook each time (the stamp moved), so each step includes one collider push.
 void BallisticSystemStep(benchmark::State& state) {
   SniperScene& s = Scene();
   SniperBallistics* b = SniperBallistics::Instance();
@@ -120,15 +166,22 @@ void BallisticSystemStep(benchmark::State& state) {
     for (int i = int(b->inFlight()); i < n; ++i)
       b->Fire(from, Vector3(0.02f * float(i % 7) - 0.06f, -0.3f, 1), 1000, nullptr);
   };
-  for (auto _ : state) {
-    refill();
-    b->Step(1.f / 60.f);
-  }
+  s.inFrame([&] {
+    for (auto _ : state) {
+      refill();
+      Transform::MarkChanged();
+      b->Step(1.f / 60.f);
+    }
+  });
   state.SetItemsProcessed(state.iterations() * n);
 }
 
-BENCHMARK(BallisticRoundStep);
-BENCHMARK(BallisticSystemStep)->Arg(1)->Arg(8);
+}  // namespace
+
+BENCHMARK(BallisticRoundStepOutsideFrame);
+BENCHMARK(BallisticRoundStepInFrame);
+BENCHMARK(MovedColliderPush);
+BENCHMARK(BallisticSystemStep)->Arg(1)->Arg(8)->Arg(32);
 BENCHMARK(RaycastSegmentBaseline);
 // The same with the per-query transform sync switched off: what the ray itself costs.
 void RaycastSegmentNoSync(benchmark::State& state) {
