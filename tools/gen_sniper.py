@@ -19,7 +19,11 @@ import math
 import os
 import random
 import struct
+import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import weaponlib  # noqa: E402  (the rifle's model: its muzzle and shell-eject points, bolt and magazine tracks)
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -728,48 +732,69 @@ def missions_prefab(city):
 # ---- the rig -------------------------------------------------------------------------------------
 
 
-def clip(name, length):
-    return {"name": name, "length": length}
+def clip(name, length, tracks=None):
+    c = {"name": name, "length": length}
+    if tracks:
+        c["tracks"] = tracks
+    return c
+
+
+RIFLE_MODEL = "sniper_rifle"
+
+
+def rifle_point(name):
+    """A named point of the rifle model (tools/weaponlib.py) in the rifle object's space."""
+    m = weaponlib.model(RIFLE_MODEL)
+    p = m.muzzles()[0] if name == "muzzle" else m.eject()
+    off = weaponlib.view_offset(RIFLE_MODEL)
+    return [round(p[i] + off[i], 4) for i in range(3)]
+
+
+def rifle_clips():
+    """The rifle's clips with the model's moving parts: the fire clip kicks the body, the bolt clip
+    works the bolt, the reload drops the magazine out and back, tilting the rifle."""
+    kick = [{"bone": "Body", "rotationKeys": [{"time": 0, "value": [0, 0, 0]}, {"time": 0.06, "value": [-6, 0, 0]},
+                                              {"time": 0.3, "value": [0, 0, 0]}]}]
+    bolt = [t for t in weaponlib.part_tracks(RIFLE_MODEL, "fire", 0.8) if t["bone"] == "Bolt"]
+    return {
+        "fireAnim": clip("sniper_fire", 0.3, kick),
+        "reloadAnim": clip("sniper_reload", 2.4, weaponlib.part_tracks(RIFLE_MODEL, "reload", 2.4)),
+        "readyAnim": clip("sniper_ready", 0.4),
+        "ejectshellAnim": clip("sniper_bolt", 0.8, bolt),
+        "hideAnim": clip("sniper_hide", 0.2),
+    }
 
 
 def rifle():
     R = "./MainCamera/Sniper"
-    parts = [
-        cube("Stock", [0, -0.04, -0.15], [0.06, 0.1, 0.35], WOOD, static=False, collider=False),
-        cube("Receiver", [0, 0, 0.2], [0.07, 0.08, 0.45], DARK, static=False, collider=False),
-        cube("Barrel", [0, 0.01, 0.75], [0.03, 0.03, 0.7], DARK, static=False, collider=False),
-        cube("Scope", [0, 0.08, 0.22], [0.05, 0.05, 0.38], DARK, static=False, collider=False, mesh="cylinder",
-             rot=[90, 0, 0]),
-        cube("Bolt", [0.06, 0.02, 0.12], [0.06, 0.02, 0.02], METAL, static=False, collider=False),
-    ]
+    tip = rifle_point("muzzle")
+    ahead = [tip[0], tip[1], round(tip[2] + 0.03, 4)]
     return obj("Sniper", [
         comp("Animation", playAutomatically=False),
         comp("AudioSource", playOnAwake=False),
         comp("sniper",
-             normalposition=[0.22, -0.22, 0.35], aimposition=[0, -0.6, 0.2], retractPos=[0.22, -0.7, 0.2],
+             normalposition=[0.2, -0.25, 0.55], aimposition=[0, -0.6, 0.2], retractPos=[0.2, -0.7, 0.3],
              runposition=[0.15, -0.3, 0.3], speed=1.5, normalFOV=65,
              myAudioSource=R + "#AudioSource", fireAudioSource=R + "/Fire#AudioSource",
              emptySound="synth:empty_click", fireSound="synth:shot_heavy", readySound="synth:click",
              reloadSound="synth:reload", damage=80, range=1000, force=300, recoil=5, spreadAim=0.0005,
-             spreadNormal=0.03, inaccuracy=0.03,
-             fireAnim=clip("sniper_fire", 0.3), reloadAnim=clip("sniper_reload", 2.4),
-             readyAnim=clip("sniper_ready", 0.4), ejectshellAnim=clip("sniper_bolt", 0.8),
-             hideAnim=clip("sniper_hide", 0.2), shell="asset:prefabs/shell.json", shellPos=R + "/ShellPos",
+             spreadNormal=0.03, inaccuracy=0.03, **rifle_clips(),
+             shell="asset:prefabs/shell.json", shellPos=R + "/ShellPos",
              shellejectdelay=0.3, ammo=50, currentammo=5,
-             muzzle=R + "/Muzzle", muzzlesmoke=R + "/Smoke", clipShell=R + "/Model/Magazine",
+             muzzle=R + "/Muzzle", muzzlesmoke=R + "/Smoke", clipShell=R + "/Model/Body/Magazine",
              recoilCamera="/SniperPlayer/MainCamera", rayfirer="/SniperPlayer/MainCamera/FPCamera",
              player="/SniperPlayer", scopeOriginal=R + "/Model", zoomImage="/SniperPlayer/RigUI/Scope",
              aimSlider="/SniperPlayer/RigUI/ZoomSlider#Slider", bulletTranform=R + "/BulletSpawn"),
     ], [
-        obj("Model", [], parts + [cube("Magazine", [0, -0.08, 0.25], [0.04, 0.08, 0.08], DARK, static=False,
-                                       collider=False)]),
+        # The rifle model of tools/gen_weapon_models.py (body, furniture, scope, lens, bolt, magazine).
+        obj("Model", [], [{"prefab": "prefabs/weapons/models/%s.json" % RIFLE_MODEL}]),
         obj("Fire", [comp("AudioSource", playOnAwake=False)]),
         obj("Muzzle", [comp("MeshRenderer", mesh="sphere", material=mat(hexc("FFE9A8"), "Unlit"))],
-            active=False, pos=[0, 0.01, 1.12], scale=[0.08, 0.08, 0.12]),
-        obj("Smoke", [comp("ParticleSystem", playOnAwake=False)], pos=[0, 0.01, 1.12]),
-        obj("ShellPos", pos=[0.05, 0.02, 0.15]),
-        obj("BulletSpawn", pos=[0, 0.01, 1.15]),
-    ], pos=[0.22, -0.22, 0.35])
+            active=False, pos=tip, scale=[0.05, 0.05, 0.08]),
+        obj("Smoke", [comp("ParticleSystem", playOnAwake=False)], pos=tip),
+        obj("ShellPos", pos=rifle_point("eject")),
+        obj("BulletSpawn", pos=ahead),
+    ], pos=[0.2, -0.25, 0.55])
 
 
 def rig_ui():

@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/physics/physics.h"
+#include "engine/render/components.h"
 #include "engine/timeline/timeline.h"
 #include "engine/util/mathf.h"
 #include "engine/prefs/player_prefs.h"
@@ -106,6 +107,32 @@ TEST_F(SniperSceneTest, EveryMissionIsComplete) {
   ASSERT_NE(rifle, nullptr) << "the rifle is drawn at the hand-over";
   EXPECT_TRUE(rifle->aimSlider && rifle->zoomImage && rifle->bulletTranform && rifle->weaponfirer);
   EXPECT_TRUE(rifle->weaponfirer->ballistics && rifle->weaponfirer->bulletTemplate);
+  // The rig holds the rifle model (body, scope, bolt, magazine), not stand-in boxes: the magazine
+  // the reload hides is the model's, and the flash and the round leave from its barrel's tip.
+  ASSERT_TRUE(rifle->scopeOriginal && rifle->clipShell && rifle->muzzle);
+  int modelParts = 0;
+  for (auto* r : rifle->scopeOriginal->GetComponentsInChildren<engine::MeshRenderer>(true)) {
+    EXPECT_EQ(r->mesh.rfind("asset:models/weapons/sniper_rifle.gltf#", 0), 0u) << r->mesh;
+    ++modelParts;
+  }
+  EXPECT_GE(modelParts, 5);
+  auto* mag = rifle->clipShell->GetComponent<engine::MeshRenderer>();
+  ASSERT_NE(mag, nullptr);
+  EXPECT_EQ(mag->mesh, "asset:models/weapons/sniper_rifle.gltf#magazine");
+  auto* body = rifle->scopeOriginal->GetComponentInChildren<engine::MeshRenderer>();
+  ASSERT_TRUE(body && body->mesh == "asset:models/weapons/sniper_rifle.gltf#frame");
+  Vector3 mn, mx;
+  body->worldBounds(mn, mx);
+  Vector3 tip = rifle->muzzle->position();
+  Vector3 forward = rifle->transform().forward();
+  Vector3 nearest = glm::clamp(tip, mn, mx);
+  EXPECT_LT(engine::Distance(tip, nearest), 0.05f) << "the flash sits at the barrel";
+  // The frame is the barrel's length: the tip lies at its front end along the rifle's forward.
+  Vector3 centre = 0.5f * (mn + mx), half = 0.5f * (mx - mn);
+  float front = glm::dot(centre, forward) + glm::dot(half, glm::abs(forward));
+  float back = glm::dot(centre, forward) - glm::dot(half, glm::abs(forward));
+  EXPECT_GT(glm::dot(tip, forward), back + 0.9f * (front - back)) << "at the front end";
+  EXPECT_GT(glm::dot(rifle->bulletTranform->position() - tip, forward), 0.f) << "the round starts ahead of it";
 }
 
 TEST_F(SniperSceneTest, EveryTargetIsInSightOfItsNestWithinTheLookLimits) {
