@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/device/device.h"
 #include "engine/platform/ad_overlay.h"
+#include "engine/platform/desktop_share.h"
 #include "engine/platform/frame_stats.h"
 #include "engine/platform/platform_services.h"
 #include "engine/platform/pointer_lock.h"
@@ -102,6 +103,8 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
     std::ifstream in(opt.script);
     return console.RunScript(in);
   }
+  // A player at the window: links open in the desktop's browser and a share goes to the clipboard.
+  engine::UseDesktopOpeners();
   bool firstFrame = true;
   auto last = std::chrono::steady_clock::now();
   auto report = [&] {

@@ -118,7 +118,7 @@ class Device {
   static void SetCursorImage(std::string name);  // recorded; the window layer draws it
   static const std::string& CursorImage();
   // Share a text (desktop stand-in for the phone's share sheet). Recorded; when a handler is set (the window
-  // layer copies to the clipboard and shows a notice) it is called too.
+  // run copies to the clipboard and logs a notice, engine/platform/desktop_share.h) it is called too.
   static void Share(std::string_view subject, std::string_view text);
   static const std::string& LastSharedText();
   static void SetShareHandler(std::function<void(const std::string& subject, const std::string& text)> handler);
