@@ -632,7 +632,8 @@ def yard_player():
                                         "painFlash": "/HUD/PainFlash#RawImage"}},
         {"type": "InGameProperties", "fields": {"bodyShot": ["/HUD/BodyShots/Value#Text"], "headShot": ["/HUD/HeadShots/Value#Text"],
                                                 "currentKill": "/HUD/Kills/Value#Text", "player": "/Player",
-                                                "playerController": "/Player#playercontroller", "canvas": "/HUD"}}],
+                                                "playerController": "/Player#playercontroller", "canvas": "/HUD"}},
+        {"type": "RangePause", "fields": {"panel": "/HUD/PausePanel"}}],
         "children": [
             ui("PainFlash", [0, 0], [1, 1], [0, 0], [0, 0], [{"type": "RawImage", "fields": {"color": [0.8, 0, 0, 0.35], "raycastTarget": False}}],
                active=False),
@@ -648,8 +649,24 @@ def yard_player():
                 ui("Fill", [0, 0], [1, 1], [0, 0], [-12, -12], [{"type": "Image", "fields": {
                     "color": [0.75, 0.15, 0.12, 0.9], "raycastTarget": False, "type": "Filled", "fillMethod": "Horizontal", "fillAmount": 1}}]),
                 ui("Value", [0, 0], [1, 1], [0, 0], [0, 0], [text("1000", 34, (1, 1, 1))])]),
+            pause_panel(),
         ]}
     return [player, weapon_rig, hud]
+
+
+def pause_panel():
+    """Escape pauses the yard as it does the practice range: resume, the menu, quit and the movement
+    speed (the shared pause additions)."""
+    resume = ui("Resume", [0.5, 0.5], [0.5, 0.5], [0, -200], [420, 110], [
+        {"type": "Image", "fields": {"color": [0.2, 0.55, 0.3, 1], "raycastTarget": True}},
+        {"type": "Button", "fields": {"onClick": {"calls": [{"target": "/HUD", "component": "RangePause", "method": "Resume"}]}}}],
+        [ui("Label", [0, 0], [1, 1], [0, 0], [0, 0], [text("RESUME", 48, (1, 1, 1))])])
+    return ui("PausePanel", [0, 0], [1, 1], [0, 0], [0, 0],
+              [{"type": "Image", "fields": {"color": [0.02, 0.03, 0.05, 0.72], "raycastTarget": True}}],
+              [ui("Title", [0.5, 0.5], [0.5, 0.5], [0, 220], [1000, 140], [text("PAUSED", 110, (1, 1, 1))]),
+               resume,
+               {"prefab": "prefabs/frontend/pause_extras_range.json"}],
+              active=False)
 
 
 def main():

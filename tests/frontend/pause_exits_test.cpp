@@ -1,4 +1,4 @@
-// Every level scene and the practice range: the pause panel has a way back to the menu, a way to
+// Every level scene, the practice range and the zombie yard: the pause panel has a way back to the menu, a way to
 // quit, and the movement-speed slider; the menu they lead to runs on game time.
 #include "frontend/menunavigator.h"
 #include "level/gamemanager.h"
@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(Scenes, PauseExitsTest,
                          ::testing::Values(PauseCase{2, "/Canvas/Pause", "/Canvas/Pause/HomeButton"},
                                            PauseCase{3, "/Canvas/Pause", "/Canvas/Pause/HomeButton"},
                                            PauseCase{4, "/Canvas/Pause", "/Canvas/Pause/HomeButton"},
-                                           PauseCase{6, "/HUD/PausePanel", "/HUD/PausePanel/PauseExtras/HomeButton"}));
+                                           PauseCase{6, "/HUD/PausePanel", "/HUD/PausePanel/PauseExtras/HomeButton"},
+                                           PauseCase{8, "/HUD/PausePanel", "/HUD/PausePanel/PauseExtras/HomeButton"}));
 
 }  // namespace
 }  // namespace fetest
