@@ -130,6 +130,8 @@ void LevelsController::AppearAlly() {
   if (gm->playerController) at = gm->playerController->transform().position();
   engine::GameObject* ally = engine::Instantiate(companionPlayer, at + engine::Vector3(0, 0, -6), engine::Quaternion(1, 0, 0, 0));
   companionInstantiate = &ally->transform();
+  // Soldier templates wait switched off; the copy joins the fight at once.
+  ally->SetActive(true);
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "level/ingameproperties.h"
 #include "level/levelscontroller.h"
 #include "packages/hitbox.h"
+#include "packages/soldier/soldierai.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -210,6 +211,44 @@ TEST_F(CampaignLevels, AHitOnASoldierFlashesTheHitMarker) {
   EXPECT_TRUE(hud->hitMarker->activeSelf());
   tw.advance(0.3);
   EXPECT_FALSE(hud->hitMarker->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+// The companion comes in with the first wave, six metres behind the player, fights on the player's
+// side; its death raises the companion-down alert for four seconds and is neither a kill nor a
+// change to the roster.
+TEST_F(CampaignLevels, TheCompanionComesInBehindThePlayerAndItsDeathRaisesTheAlert) {
+  load(1);
+  LevelsController* lc = LevelsController::Instance();
+  InGameProperties* hud = InGameProperties::Instance();
+  ASSERT_TRUE(lc && hud && lc->companionAlert);
+  EXPECT_FALSE(lc->companionInstantiate);
+  const engine::Vector3 start = GameManager::Instance()->playerController->transform().position();
+  tw.advance(2.05);
+  ASSERT_TRUE(lc->companionInstantiate);
+  engine::GameObject& ally = lc->companionInstantiate->gameObject();
+  SoldierAI* ai = ally.GetComponent<SoldierAI>();
+  ASSERT_NE(ai, nullptr);
+  EXPECT_TRUE(ally.activeInHierarchy());
+  EXPECT_TRUE(ai->isCompanion);
+  EXPECT_EQ(ai->team, 1);
+  EXPECT_LT(glm::distance(ally.transform().position(), start + engine::Vector3(0, 0, -6)), 1.0f);
+  ASSERT_EQ(lc->levelData[0].totalEnemies.size(), 1u);
+
+  EXPECT_FALSE(lc->companionAlert->activeSelf());
+  ai->Damage(1e6f);  // a blast: taken at the end of the frame
+  tw.frames(1);
+  EXPECT_TRUE(ai->dead);
+  EXPECT_TRUE(lc->companionAlert->activeSelf());
+  EXPECT_EQ(hud->bodyShotIndex, 0);
+  EXPECT_EQ(lc->levelData[0].totalEnemies.size(), 1u);
+  tw.advance(3.8);
+  EXPECT_TRUE(lc->companionAlert->activeSelf());
+  tw.advance(0.4);
+  EXPECT_FALSE(lc->companionAlert->activeSelf());
 }
 
 }  // namespace
