@@ -1,5 +1,6 @@
 // Scene building, headless: loading each scene of the build table (the first load of a scene in
-// the run, then loads of it replacing itself), and instancing a 1,000-object template held in memory.
+// the run, then loads of it replacing itself) with its navigation mesh read from the stored file or
+// baked at load, and instancing a 1,000-object template held in memory.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -7,6 +8,7 @@
 #include "engine/core/assets.h"
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
+#include "engine/nav/navigation.h"
 #include "engine/platform/platform_services.h"
 #include "engine/util/debug.h"
 
@@ -30,28 +32,36 @@ std::vector<SceneInfo> Scenes() {
 
 LS_COMPONENT(Payload);
 
-// Arg: build index. Each iteration loads the scene anew over the previous copy of itself.
+// Args: build index; 1 to read the stored navigation mesh, 0 to bake it at load (as before meshes
+// were stored). The navigation service is there from the start, so the mesh is part of the load
+// (in the game it comes at load, or with the first agent). Each iteration loads the scene anew over
+// the previous copy of itself.
 static void BM_LoadSceneOfBuildTable(benchmark::State& state) {
   const int index = int(state.range(0));
   World w;
   w.LoadBuildTable(Assets::ContentRoot() / "build.json");
   InstallPlatformServices(w);
+  NavigationService& nav = w.service<NavigationService>();
+  nav.useStoredMeshes = state.range(1) != 0;
   if (index >= int(w.buildTable().size())) {
     state.SkipWithError("no such scene");
     return;
   }
-  state.SetLabel(w.buildTable()[size_t(index)].name);
   auto t0 = std::chrono::steady_clock::now();
   w.LoadSceneNow(index);
   w.Step(1.f / 60.f);
   state.counters["first_load_ms"] =
       std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+  state.SetLabel(w.buildTable()[size_t(index)].name +
+                 (!nav.navMesh() ? " (no navmesh)" : nav.meshFromStore() ? " (stored navmesh)" : " (navmesh baked)"));
   for (auto _ : state) {
     w.LoadSceneNow(index);
     w.Step(1.f / 60.f);  // the first frame after a load (Start hooks) belongs to it
   }
 }
-BENCHMARK(BM_LoadSceneOfBuildTable)->DenseRange(0, int(Scenes().size()) - 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadSceneOfBuildTable)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(Scenes().size()) - 1, 1), {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // A template of 1,000 objects (a component and a child each) parsed once and kept; each iteration
 // builds a copy of it in the world (the copy is destroyed outside the timed part).

@@ -26,6 +26,10 @@ struct NavMesh::Impl {
   std::vector<bool> linkActive;
   std::vector<std::vector<dtPolyRef>> linkPolys;
   std::vector<int> droppedLinks;  // ids of links whose ends found no surface
+  // Positions in the bake's input list of the links kept (parallel to `links`) and dropped, so a
+  // stored mesh can give them the ids of the links of the scene it is loaded into.
+  std::vector<int> linkInputs, droppedInputs;
+  std::vector<dtTileRef> addOrder;  // tiles in the order they were (last) added
 
   // A* from (sref, start) to (eref, target); false when either polygon is 0. `end` is where the
   // path really ends: the target, or the reachable point nearest it when partial.
@@ -34,5 +38,8 @@ struct NavMesh::Impl {
   void straightPath(const Vector3& start, const Vector3& end, const dtPolyRef* polys, int n, std::vector<Vector3>& out,
                     std::vector<unsigned char>* flags = nullptr, std::vector<dtPolyRef>* refs = nullptr) const;
 };
+
+// Fills linkActive (all on) and linkPolys from the off-mesh connections in the tiles.
+void IndexLinkPolys(NavMesh::Impl& im);
 
 }  // namespace engine

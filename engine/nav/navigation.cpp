@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/mesh.h"
 #include "engine/nav/nav_agent.h"
@@ -10,14 +12,9 @@
 
 namespace engine {
 
-bool NavigationService::Rebake() {
-  triedBake_ = true;
-  std::vector<Vector3> verts;
-  std::vector<int> tris;
-  CollectStaticGeometry(verts, tris);
-
-  std::vector<NavMeshLinkDesc> descs;
-  std::vector<int> ids;
+NavigationService::BakeInputs NavigationService::CollectInputs() {
+  BakeInputs in;
+  CollectStaticGeometry(in.verts, in.tris);
   if (World* w = World::currentOrNull()) {
     for (OffMeshLink* l : w->FindObjectsOfType<OffMeshLink>(true)) {
       noteLink(l);
@@ -28,34 +25,103 @@ bool NavigationService::Rebake() {
       d.biDirectional = l->biDirectional;
       d.costOverride = l->costOverride;
       d.id = l->linkId_;
-      descs.push_back(d);
-      ids.push_back(d.id);
+      in.links.push_back(d);
     }
   }
-  if (tris.empty()) {
+  in.hash = NavMesh::InputHash(in.verts, in.tris, settings, in.links);
+  return in;
+}
+
+bool NavigationService::Rebake() {
+  BakeInputs in = CollectInputs();
+  return bake(in);
+}
+
+bool NavigationService::bake(BakeInputs& in) {
+  triedBake_ = true;
+  if (in.tris.empty()) {
     // A scene without static geometry (the menu) has no navmesh; that is not an error.
     mesh_.reset();
     bakedLinks_.clear();
     sceneBaked_ = true;
+    fromStore_ = false;
+    meshHash_ = 0;
     error_ = "navmesh bake: no static geometry";
     return false;
   }
   std::string err;
-  auto mesh = NavMesh::Bake(verts, tris, settings, descs, &err);
+  auto mesh = NavMesh::Bake(in.verts, in.tris, settings, in.links, &err);
   if (!mesh) {
     error_ = err;
     Debug::LogWarning(err);
     return false;
   }
+  install(std::move(mesh), in, false);
+  return true;
+}
+
+void NavigationService::install(std::shared_ptr<NavMesh> mesh, const BakeInputs& in, bool stored) {
   error_.clear();
   for (int id : mesh->impl().droppedLinks)
     if (OffMeshLink* l = linkComponent(id))
       Debug::LogWarning("navmesh bake: off-mesh link on \"" + l->gameObject().name +
                         "\" has an end more than 2 m from any walkable surface; it is left out");
   mesh_ = std::move(mesh);
-  bakedLinks_ = std::move(ids);
+  bakedLinks_.clear();
+  for (const NavMeshLinkDesc& d : in.links) bakedLinks_.push_back(d.id);
   sceneBaked_ = true;
+  fromStore_ = stored;
+  meshHash_ = in.hash;
   syncLinks();
+}
+
+std::filesystem::path NavigationService::StoredMeshFile(const std::filesystem::path& sceneFile) {
+  std::filesystem::path p = sceneFile;
+  return p.replace_extension(".navmesh");
+}
+
+bool NavigationService::LoadOrBake() {
+  BakeInputs in = CollectInputs();
+  World* w = World::currentOrNull();
+  const std::string scene = w ? w->activeScene().path : std::string();
+  if (in.tris.empty() || scene.empty()) return bake(in);
+  const std::filesystem::path file = StoredMeshFile(scene);
+  std::string why;
+  if (!useStoredMeshes) return bake(in);
+  std::ifstream f(file, std::ios::binary);
+  if (!f) {
+    why = "is missing";
+  } else {
+    const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    uint64_t stored = 0;
+    std::string err;
+    if (!NavMesh::StoredInputHash(bytes, stored)) {
+      why = "is not a navmesh file of this build";
+    } else if (stored != in.hash) {
+      why = "was baked from other static geometry";
+    } else if (auto mesh = NavMesh::Deserialise(bytes, in.links, &err)) {
+      triedBake_ = true;
+      install(std::move(mesh), in, true);
+      return true;
+    } else {
+      why = "cannot be read (" + err + ")";
+    }
+  }
+  Debug::LogWarning("navmesh: " + file.string() + " " + why + "; baking at load (tools: navbake stores it)");
+  return bake(in);
+}
+
+bool NavigationService::SaveNavMesh(const std::filesystem::path& file, std::string* error) const {
+  auto fail = [&](std::string why) {
+    if (error) *error = file.string() + ": " + why;
+    return false;
+  };
+  if (!mesh_) return fail("no navmesh to store");
+  const std::string bytes = mesh_->Serialise(meshHash_);
+  std::error_code ec;
+  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  if (!out || !out.write(bytes.data(), std::streamsize(bytes.size())) || !out.flush()) return fail("cannot write it");
   return true;
 }
 
@@ -63,17 +129,19 @@ void NavigationService::SetNavMesh(std::shared_ptr<NavMesh> mesh) {
   mesh_ = std::move(mesh);
   triedBake_ = true;
   sceneBaked_ = false;
+  fromStore_ = false;
+  meshHash_ = 0;
   bakedLinks_.clear();
   if (mesh_)
     for (int i = 0; i < mesh_->linkCount(); ++i) bakedLinks_.push_back(mesh_->impl().links[size_t(i)].id);
   error_.clear();
 }
 
-void NavigationService::sceneLoaded() { Rebake(); }
+void NavigationService::sceneLoaded() { LoadOrBake(); }
 
 void NavigationService::lateFrame(float dt) {
   // Tests and scenes built in code never see sceneLoaded: bake once when agents first need a mesh.
-  if (!triedBake_ && !agents_.empty()) Rebake();
+  if (!triedBake_ && !agents_.empty()) LoadOrBake();
   else if (sceneBaked_ && hasUnbakedLink()) Rebake();
   StepAgents(dt);
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <type_traits>
 
@@ -324,11 +325,16 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const std::vector<Vector3>& verts, const 
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&p, &data, &size)) return fmt::format("creating tile {},{} failed", b.tx, b.ty);
-    if (dtTileRef old = im.mesh->getTileRefAt(b.tx, b.ty, 0)) im.mesh->removeTile(old, nullptr, nullptr);
-    if (dtStatusFailed(im.mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+    if (dtTileRef old = im.mesh->getTileRefAt(b.tx, b.ty, 0)) {
+      im.mesh->removeTile(old, nullptr, nullptr);
+      std::erase(im.addOrder, old);
+    }
+    dtTileRef ref = 0;
+    if (dtStatusFailed(im.mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, &ref))) {
       dtFree(data);
       return fmt::format("adding tile {},{} failed", b.tx, b.ty);
     }
+    im.addOrder.push_back(ref);
     return {};
   };
   for (auto& b : built)
@@ -339,7 +345,8 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const std::vector<Vector3>& verts, const 
     const float snapExt[3] = {2.f, std::max(2.f, s.agentHeight), 2.f};
     std::map<float, unsigned char> costAreas;
     LinkParams all;
-    for (const auto& l : links) {
+    for (size_t li = 0; li < links.size(); ++li) {
+      const NavMeshLinkDesc& l = links[li];
       float ends[2][3];
       bool ok = true;
       const Vector3* src[2] = {&l.start, &l.end};
@@ -351,6 +358,7 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const std::vector<Vector3>& verts, const 
       }
       if (!ok) {
         im.droppedLinks.push_back(l.id);
+        im.droppedInputs.push_back(int(li));
         continue;
       }
       unsigned char area = kAreaLink;
@@ -369,6 +377,7 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const std::vector<Vector3>& verts, const 
       snapped.start = Vector3(ends[0][0], ends[0][1], ends[0][2]);
       snapped.end = Vector3(ends[1][0], ends[1][1], ends[1][2]);
       im.links.push_back(snapped);
+      im.linkInputs.push_back(int(li));
       for (int e = 0; e < 2; ++e)
         for (int k = 0; k < 3; ++k) all.verts.push_back(ends[e][k]);
       all.rad.push_back(std::max(0.1f, s.agentRadius));
@@ -389,18 +398,298 @@ std::shared_ptr<NavMesh> NavMesh::Bake(const std::vector<Vector3>& verts, const 
       if (!mine) continue;
       if (auto e = addTile(b, &all); !e.empty()) return fail(e);
     }
-    im.linkActive.assign(im.links.size(), true);
-    im.linkPolys.assign(im.links.size(), {});
-    for (int i = 0; i < im.mesh->getMaxTiles(); ++i) {
-      const dtMeshTile* tile = static_cast<const dtNavMesh*>(im.mesh)->getTile(i);
-      if (!tile || !tile->header) continue;
-      const dtPolyRef base = im.mesh->getPolyRefBase(tile);
-      for (int c = 0; c < tile->header->offMeshConCount; ++c) {
-        const dtOffMeshConnection& con = tile->offMeshCons[c];
-        if (con.userId < im.linkPolys.size()) im.linkPolys[con.userId].push_back(base | dtPolyRef(con.poly));
-      }
+    IndexLinkPolys(im);
+  }
+  if (error) error->clear();
+  return nm;
+}
+
+namespace {
+
+// Stored form, little-endian as the machine writes it (the tiles are Detour's own data, which Detour
+// checks again when they are added): magic, format, Detour's version, input hash, settings, bounds,
+// mesh parameters, filter, links, dropped links, tiles with their references.
+constexpr char kStoreMagic[8] = {'L', 'S', 'N', 'A', 'V', 'M', 'S', 'H'};
+constexpr uint32_t kStoreFormat = 1;
+
+class ByteWriter {
+ public:
+  std::string out;
+  template <class T>
+  void put(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    out.append(reinterpret_cast<const char*>(&v), sizeof(T));
+  }
+  void bytes(const void* p, size_t n) { out.append(static_cast<const char*>(p), n); }
+};
+
+class ByteReader {
+ public:
+  explicit ByteReader(std::string_view b) : b_(b) {}
+  template <class T>
+  bool get(T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (b_.size() - pos_ < sizeof(T)) return false;
+    std::memcpy(&v, b_.data() + pos_, sizeof(T));
+    pos_ += sizeof(T);
+    return true;
+  }
+  bool view(size_t n, std::string_view& v) {
+    if (b_.size() - pos_ < n) return false;
+    v = b_.substr(pos_, n);
+    pos_ += n;
+    return true;
+  }
+  bool done() const { return pos_ == b_.size(); }
+
+ private:
+  std::string_view b_;
+  size_t pos_ = 0;
+};
+
+void PutSettings(ByteWriter& w, const NavMeshBuildSettings& s) {
+  for (float f : {s.agentRadius, s.agentHeight, s.agentClimb, s.agentSlope, s.cellSize, s.cellHeight}) w.put(f);
+  w.put(int32_t(s.tileSize));
+  for (float f : {s.minRegionArea, s.mergeRegionArea, s.maxEdgeLength, s.maxSimplificationError, s.detailSampleDistance,
+                  s.detailSampleMaxError})
+    w.put(f);
+}
+
+bool GetSettings(ByteReader& r, NavMeshBuildSettings& s) {
+  int32_t ts = 0;
+  bool ok = r.get(s.agentRadius) && r.get(s.agentHeight) && r.get(s.agentClimb) && r.get(s.agentSlope) &&
+            r.get(s.cellSize) && r.get(s.cellHeight) && r.get(ts) && r.get(s.minRegionArea) &&
+            r.get(s.mergeRegionArea) && r.get(s.maxEdgeLength) && r.get(s.maxSimplificationError) &&
+            r.get(s.detailSampleDistance) && r.get(s.detailSampleMaxError);
+  s.tileSize = ts;
+  return ok;
+}
+
+void PutVec(ByteWriter& w, const Vector3& v) {
+  w.put(v.x);
+  w.put(v.y);
+  w.put(v.z);
+}
+bool GetVec(ByteReader& r, Vector3& v) { return r.get(v.x) && r.get(v.y) && r.get(v.z); }
+
+// FNV-1a, 64 bits: stable across runs and builds, which std::hash is not.
+class Fnv {
+ public:
+  uint64_t h = 14695981039346656037ull;
+  void bytes(const void* p, size_t n) {
+    const auto* c = static_cast<const unsigned char*>(p);
+    for (size_t i = 0; i < n; ++i) {
+      h ^= c[i];
+      h *= 1099511628211ull;
     }
   }
+  template <class T>
+  void put(const T& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    bytes(&v, sizeof(T));
+  }
+};
+
+}  // namespace
+
+void IndexLinkPolys(NavMesh::Impl& im) {
+  im.linkActive.assign(im.links.size(), true);
+  im.linkPolys.assign(im.links.size(), {});
+  for (int i = 0; i < im.mesh->getMaxTiles(); ++i) {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(im.mesh)->getTile(i);
+    if (!tile || !tile->header) continue;
+    const dtPolyRef base = im.mesh->getPolyRefBase(tile);
+    for (int c = 0; c < tile->header->offMeshConCount; ++c) {
+      const dtOffMeshConnection& con = tile->offMeshCons[c];
+      if (con.userId < im.linkPolys.size()) im.linkPolys[con.userId].push_back(base | dtPolyRef(con.poly));
+    }
+  }
+}
+
+uint64_t NavMesh::InputHash(const std::vector<Vector3>& verts, const std::vector<int>& tris,
+                            const NavMeshBuildSettings& settings, const std::vector<NavMeshLinkDesc>& links) {
+  Fnv f;
+  f.put(kStoreFormat);
+  f.put(uint32_t(DT_NAVMESH_VERSION));
+  ByteWriter sw;
+  PutSettings(sw, settings);
+  f.bytes(sw.out.data(), sw.out.size());
+  f.put(uint64_t(verts.size()));
+  for (const Vector3& v : verts) f.put(v);
+  f.put(uint64_t(tris.size()));
+  if (!tris.empty()) f.bytes(tris.data(), tris.size() * sizeof(int));
+  f.put(uint64_t(links.size()));
+  for (const NavMeshLinkDesc& l : links) {
+    f.put(l.start);
+    f.put(l.end);
+    f.put(uint8_t(l.biDirectional));
+    f.put(l.costOverride);
+  }
+  return f.h;
+}
+
+std::string NavMesh::Serialise(uint64_t inputHash) const {
+  const Impl& im = *impl_;
+  ByteWriter w;
+  w.bytes(kStoreMagic, sizeof kStoreMagic);
+  w.put(kStoreFormat);
+  w.put(uint32_t(DT_NAVMESH_VERSION));
+  w.put(inputHash);
+  PutSettings(w, im.settings);
+  PutVec(w, im.bmin);
+  PutVec(w, im.bmax);
+  PutVec(w, im.extents);
+  const dtNavMeshParams* np = im.mesh->getParams();
+  for (float f : {np->orig[0], np->orig[1], np->orig[2], np->tileWidth, np->tileHeight}) w.put(f);
+  w.put(int32_t(np->maxTiles));
+  w.put(int32_t(np->maxPolys));
+  w.put(uint16_t(im.filter.getIncludeFlags()));
+  w.put(uint16_t(im.filter.getExcludeFlags()));
+  for (int a = 0; a < DT_MAX_AREAS; ++a) w.put(im.filter.getAreaCost(a));
+  w.put(uint32_t(im.links.size()));
+  for (size_t i = 0; i < im.links.size(); ++i) {
+    const NavMeshLinkDesc& l = im.links[i];
+    w.put(int32_t(im.linkInputs[i]));
+    PutVec(w, l.start);
+    PutVec(w, l.end);
+    w.put(uint8_t(l.biDirectional));
+    w.put(l.costOverride);
+  }
+  w.put(uint32_t(im.droppedInputs.size()));
+  for (int d : im.droppedInputs) w.put(int32_t(d));
+  // In the order the tiles were last added: Detour links neighbouring polygons as tiles arrive, and
+  // the order of those links can decide between paths of equal cost, so the loaded mesh is linked
+  // as the baked one was.
+  const dtNavMesh* m = im.mesh;
+  w.put(uint32_t(im.addOrder.size()));
+  for (dtTileRef ref : im.addOrder) {
+    const dtMeshTile* t = m->getTileByRef(ref);
+    w.put(uint32_t(ref));
+    w.put(uint32_t(t->dataSize));
+    w.bytes(t->data, size_t(t->dataSize));
+  }
+  return std::move(w.out);
+}
+
+bool NavMesh::StoredInputHash(std::string_view bytes, uint64_t& hash) {
+  ByteReader r(bytes);
+  std::string_view magic;
+  uint32_t format = 0, detour = 0;
+  if (!r.view(sizeof kStoreMagic, magic) || magic != std::string_view(kStoreMagic, sizeof kStoreMagic)) return false;
+  return r.get(format) && format == kStoreFormat && r.get(detour) && detour == DT_NAVMESH_VERSION && r.get(hash);
+}
+
+std::shared_ptr<NavMesh> NavMesh::Deserialise(std::string_view bytes, const std::vector<NavMeshLinkDesc>& links,
+                                              std::string* error) {
+  auto fail = [&](std::string why) -> std::shared_ptr<NavMesh> {
+    if (error) *error = "stored navmesh: " + why;
+    return nullptr;
+  };
+  ByteReader r(bytes);
+  std::string_view magic;
+  if (!r.view(sizeof kStoreMagic, magic) || magic != std::string_view(kStoreMagic, sizeof kStoreMagic))
+    return fail("not a navmesh file");
+  uint32_t format = 0, detour = 0;
+  uint64_t hash = 0;
+  if (!r.get(format) || !r.get(detour) || !r.get(hash)) return fail("cut off in its header");
+  if (format != kStoreFormat) return fail(fmt::format("format {} is not the {} this build reads", format, kStoreFormat));
+  if (detour != DT_NAVMESH_VERSION)
+    return fail(fmt::format("made for Detour data version {}, this build uses {}", detour, DT_NAVMESH_VERSION));
+
+  std::shared_ptr<NavMesh> nm(new NavMesh());
+  Impl& im = *nm->impl_;
+  dtNavMeshParams np{};
+  int32_t maxTiles = 0, maxPolys = 0;
+  uint16_t include = 0, exclude = 0;
+  if (!GetSettings(r, im.settings) || !GetVec(r, im.bmin) || !GetVec(r, im.bmax) || !GetVec(r, im.extents) ||
+      !r.get(np.orig[0]) || !r.get(np.orig[1]) || !r.get(np.orig[2]) || !r.get(np.tileWidth) ||
+      !r.get(np.tileHeight) || !r.get(maxTiles) || !r.get(maxPolys) || !r.get(include) || !r.get(exclude))
+    return fail("cut off in its parameters");
+  if (maxTiles <= 0 || maxTiles > (1 << 12) || maxPolys <= 0 || maxPolys > (1 << 16))
+    return fail(fmt::format("{} tiles of {} polygons is out of range", maxTiles, maxPolys));
+  np.maxTiles = maxTiles;
+  np.maxPolys = maxPolys;
+  im.filter.setIncludeFlags(include);
+  im.filter.setExcludeFlags(exclude);
+  for (int a = 0; a < DT_MAX_AREAS; ++a) {
+    float c = 0;
+    if (!r.get(c)) return fail("cut off in its area costs");
+    if (!std::isfinite(c) || c < 0) return fail(fmt::format("area {} has cost {}", a, c));
+    im.filter.setAreaCost(a, c);
+  }
+  uint32_t nlinks = 0;
+  if (!r.get(nlinks)) return fail("cut off before its links");
+  if (nlinks > links.size()) return fail(fmt::format("{} links stored, the scene has {}", nlinks, links.size()));
+  for (uint32_t i = 0; i < nlinks; ++i) {
+    int32_t input = 0;
+    NavMeshLinkDesc l;
+    uint8_t bidir = 0;
+    if (!r.get(input) || !GetVec(r, l.start) || !GetVec(r, l.end) || !r.get(bidir) || !r.get(l.costOverride))
+      return fail(fmt::format("cut off in link {}", i));
+    if (input < 0 || size_t(input) >= links.size())
+      return fail(fmt::format("link {} names input {} of {}", i, input, links.size()));
+    l.biDirectional = bidir != 0;
+    l.id = links[size_t(input)].id;
+    im.links.push_back(l);
+    im.linkInputs.push_back(input);
+  }
+  uint32_t ndropped = 0;
+  if (!r.get(ndropped) || ndropped > links.size()) return fail("cut off or out of range in its dropped links");
+  for (uint32_t i = 0; i < ndropped; ++i) {
+    int32_t input = 0;
+    if (!r.get(input) || input < 0 || size_t(input) >= links.size())
+      return fail(fmt::format("dropped link {} is cut off or out of range", i));
+    im.droppedInputs.push_back(input);
+    im.droppedLinks.push_back(links[size_t(input)].id);
+  }
+
+  im.mesh = dtAllocNavMesh();
+  if (!im.mesh || dtStatusFailed(im.mesh->init(&np))) return fail("initialising the Detour mesh failed");
+  uint32_t ntiles = 0;
+  if (!r.get(ntiles) || ntiles > uint32_t(maxTiles)) return fail("cut off or out of range in its tile count");
+  for (uint32_t i = 0; i < ntiles; ++i) {
+    uint32_t ref = 0, size = 0;
+    std::string_view data;
+    if (!r.get(ref) || !r.get(size) || !r.view(size, data)) return fail(fmt::format("tile {} is cut off", i));
+    if (size < sizeof(dtMeshHeader)) return fail(fmt::format("tile {} has only {} bytes", i, size));
+    // Detour reads the header's counts without checking them against the size: do it here.
+    dtMeshHeader h;
+    std::memcpy(&h, data.data(), sizeof h);
+    if (h.magic != DT_NAVMESH_MAGIC || h.version != DT_NAVMESH_VERSION)
+      return fail(fmt::format("tile {} is not Detour tile data", i));
+    auto align = [](size_t n) { return (n + 3) & ~size_t(3); };
+    if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 ||
+        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0)
+      return fail(fmt::format("tile {} has negative counts", i));
+    const size_t need = align(sizeof(dtMeshHeader)) + align(sizeof(float) * 3 * size_t(h.vertCount)) +
+                        align(sizeof(dtPoly) * size_t(h.polyCount)) + align(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+                        align(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+                        align(sizeof(float) * 3 * size_t(h.detailVertCount)) +
+                        align(sizeof(unsigned char) * 4 * size_t(h.detailTriCount)) +
+                        align(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+                        align(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+    if (need > size) return fail(fmt::format("tile {} needs {} bytes and has {}", i, need, size));
+    for (int c = 0; c < h.offMeshConCount; ++c) {
+      dtOffMeshConnection con;
+      const size_t at = need - align(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount)) + size_t(c) * sizeof con;
+      std::memcpy(&con, data.data() + at, sizeof con);
+      if (con.userId >= im.links.size()) return fail(fmt::format("tile {} has a link to entry {}", i, con.userId));
+    }
+    auto* copy = static_cast<unsigned char*>(dtAlloc(int(size), DT_ALLOC_PERM));
+    if (!copy) return fail("out of memory");
+    std::memcpy(copy, data.data(), size);
+    dtTileRef added = 0;
+    if (dtStatusFailed(im.mesh->addTile(copy, int(size), DT_TILE_FREE_DATA, dtTileRef(ref), &added))) {
+      dtFree(copy);
+      return fail(fmt::format("Detour refused tile {}", i));
+    }
+    im.addOrder.push_back(added);
+  }
+  if (!r.done()) return fail("has bytes after its last tile");
+  if (ntiles == 0) return fail("has no tiles");
+  im.query = dtAllocNavMeshQuery();
+  if (!im.query || dtStatusFailed(im.query->init(im.mesh, 8192))) return fail("initialising the Detour query failed");
+  IndexLinkPolys(im);
   if (error) error->clear();
   return nm;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The baked navigation mesh (Recast builds it, Detour answers queries on it).
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -69,6 +71,21 @@ class NavMesh {
                                        const NavMeshBuildSettings& settings = {},
                                        const std::vector<NavMeshLinkDesc>& links = {},
                                        std::string* error = nullptr);
+
+  // Hash of everything a bake depends on (vertices, triangles, settings, links in order, and the
+  // stored format); a stored mesh is only used while the scene's inputs still hash to its value.
+  static uint64_t InputHash(const std::vector<Vector3>& verts, const std::vector<int>& tris,
+                            const NavMeshBuildSettings& settings, const std::vector<NavMeshLinkDesc>& links);
+
+  // The stored form: Detour's tile data plus the link table and query set-up, tagged with the hash
+  // of the inputs it was baked from. Deserialise takes the links the mesh was baked with (the same
+  // list, in the same order: the input hash says so) for their ids. Null on a broken or foreign
+  // file (*error says what); the caller bakes instead.
+  std::string Serialise(uint64_t inputHash) const;
+  static std::shared_ptr<NavMesh> Deserialise(std::string_view bytes, const std::vector<NavMeshLinkDesc>& links,
+                                              std::string* error = nullptr);
+  // The input hash stored in a serialised mesh, or false when the bytes are not one.
+  static bool StoredInputHash(std::string_view bytes, uint64_t& hash);
 
   // Nearest point on the mesh within maxDistance of point.
   bool SamplePosition(const Vector3& point, NavMeshHit& hit, float maxDistance) const;

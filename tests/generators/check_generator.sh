@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs one content generator into a temporary folder and checks that every file it writes is
+# Runs one content generator (a tools/gen_*.py script or a built tool) into a temporary folder and checks that every file it writes is
 # byte-for-byte the checked-in file under content/. Usage: check_generator.sh tools/gen_X.py
 set -euo pipefail
 gen="$1"
@@ -25,7 +25,10 @@ if ((count == 0)); then
   exit 1
 fi
 if ((bad)); then
-  echo "$bad of $count generated files differ; run: python3 $gen" >&2
+  case "$gen" in
+    *.py) echo "$bad of $count generated files differ; run: python3 $gen" >&2 ;;
+    *) echo "$bad of $count generated files differ; run: $gen" >&2 ;;
+  esac
   exit 1
 fi
 echo "$count files match $gen"
