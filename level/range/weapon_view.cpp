@@ -2,6 +2,7 @@
 
 #include "engine/core/gameobject.h"
 #include "engine/core/world.h"
+#include "player/flamethrower.h"
 #include "player/punchhit.h"
 #include "player/weaponcontroller.h"
 
@@ -38,6 +39,7 @@ void WeaponViewRig::Awake() {
     if (wc->weapon) wc->weapon->weaponcamera = weaponCamera;
   }
   for (PunchHit* p : gameObject().GetComponentsInChildren<PunchHit>(true)) p->weaponcamera = weaponCamera;
+  for (flamethrower* f : gameObject().GetComponentsInChildren<flamethrower>(true)) f->weaponcamera = weaponCamera;
 }
 
 void WeaponViewRig::Describe(engine::TypeInfo<WeaponViewRig>& t) {
