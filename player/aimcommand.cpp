@@ -2,7 +2,7 @@
 // target object, or at one of its bones (e.g. mixamorig:Head), so scripts can play by shooting.
 // The point aimed at is the centre of the colliders on the target (or bone) and below it, or its
 // position when it has none. When the held weapon's ray-fire sits off the eye line, the turn is
-// corrected until that ray goes through the point.
+// corrected until that ray goes through the point (for the flamethrower, its nozzle's line).
 #include <cmath>
 
 #include "engine/anim/animation_clip.h"
@@ -10,6 +10,7 @@
 #include "engine/physics/physics.h"
 #include "packages/raycastfire.h"
 #include "player/camerarotate.h"
+#include "player/flamethrower.h"
 #include "player/playerrotate.h"
 
 namespace {
@@ -81,11 +82,22 @@ void AddAimCommand(engine::Console& con) {
     if (cam) cam->totalOffsetY = cam->offsetY = 0;
     engine::Transform& eye = cam ? cam->transform() : body->transform();
     TurnBy(*body, cam, eye.position(), eye.forward(), point);
-    // The shot leaves from the held weapon, a little off the eye: correct for it.
-    std::vector<raycastfire*> guns;
-    body->gameObject().GetComponentsInChildren<raycastfire>(guns);
-    if (!guns.empty())
-      for (int i = 0; i < 4; ++i) TurnBy(*body, cam, guns[0]->transform().position(), guns[0]->transform().forward(), point);
+    // The shot leaves from the held weapon, a little off the eye: correct for it. The flamethrower's
+    // line is its nozzle along the weapon's forward.
+    engine::Transform* line = nullptr;
+    engine::Transform* along = nullptr;
+    std::vector<flamethrower*> flamers;
+    body->gameObject().GetComponentsInChildren<flamethrower>(flamers);
+    if (!flamers.empty() && flamers[0]->flames) {
+      line = flamers[0]->flames.get();
+      along = &flamers[0]->transform();
+    } else {
+      std::vector<raycastfire*> guns;
+      body->gameObject().GetComponentsInChildren<raycastfire>(guns);
+      if (!guns.empty()) line = along = &guns[0]->transform();
+    }
+    if (line)
+      for (int i = 0; i < 4; ++i) TurnBy(*body, cam, line->position(), along->forward(), point);
   });
 }
 

@@ -44,7 +44,10 @@ CLEAR = [0, 0, 0, 0]
 # ---- shop weapons: index -> (data asset id or None, shown in the normal list) ----
 SLOTS = 13
 WEAPON_FILES = {0: "pistol", 1: "catgun", 2: "assault_rifle", 3: "shotgun", 4: "tank_gun", 5: "zombie_shotgun",
-                6: "zombie_minigun", 9: "machine_gun", 10: "desert_pistol", 11: "battle_rifle", 12: "minigun"}
+                9: "machine_gun", 10: "desert_pistol", 11: "battle_rifle", 12: "minigun"}
+# Zombie weapon 6 is the flamethrower, whose tuning lives on its prefab (tools/gen_weapons.py).
+FLAMETHROWER_SLOT = 6
+FLAMETHROWER_PREFAB = "prefabs/weapons/flamethrower.json"
 EXTRA_NAMES = {7: "Sniper Rifle", 8: "Bare Hands"}
 IN_NORMAL_LIST = [0, 1, 2, 3, 4, 9, 10, 11, 12]
 PRICES = {0: 0, 1: 0, 2: 3000, 3: 2500, 4: 0, 5: 0, 6: 6000, 7: 0, 8: 0, 9: 5000, 10: 2000, 11: 4000, 12: 8000}
@@ -189,9 +192,26 @@ def weapon_info(content):
             grip = max(5, min(100, int(round(100 - float(w.get("recoil", 0)) * 15 - float(w.get("spreadNormal", 0)) * 250))))
             rng = min(100, int(round(float(w.get("range", 0)) * 2 / 3)))
             info[slot] = (w.get("WeaponName", fid), damage, grip, rng)
+        elif slot == FLAMETHROWER_SLOT:
+            info[slot] = flamethrower_info(content)
         else:
             info[slot] = (EXTRA_NAMES[slot], 0, 0, 0)
     return info
+
+
+def flamethrower_info(content):
+    """Name and bars of the flamethrower: damage from what its jet can land in a second (every particle
+    that touches deals its damage), no recoil or spread, and the jet's reach as the range."""
+    with open(os.path.join(content, FLAMETHROWER_PREFAB)) as f:
+        prefab = json.load(f)
+    flames = next(c for c in prefab["children"] if c.get("name") == "Flames")
+    jet = next(c for c in flames["children"] if c["name"] == "Jet")
+    ps = next(c["fields"] for c in jet["components"] if c["type"] == "ParticleSystem")
+    hurt = next(c["fields"] for c in jet["components"] if c["type"] == "FlameParticles")
+    per_second = float(hurt["damage"]) * 50  # the jet's rate while firing (player/flamethrower.h)
+    damage = min(100, int(round(per_second / 2)))
+    reach = float(ps["startSpeed"]) * float(ps["startLifetime"])
+    return (prefab["name"], damage, 100, min(100, int(round(reach * 2 / 3))))
 
 
 # ---------------------------------------------------------------------------------------------------
@@ -635,7 +655,7 @@ def scene_objects(info):
     skin_slots = ["%s/Skins/Skin%d" % (shop, s) for s in range(SKIN_SLOTS)]
     fields_skins = {
         "weaponsSkins": [("asset:skins/%s.json" % WEAPON_FILES[s]) if s in SKINNED else None for s in range(SLOTS)],
-        "weaponsSkinsLock": skin_slots, "skinsButtons": skin_slots, "checkWeaponCustomization": [7, 8],
+        "weaponsSkinsLock": skin_slots, "skinsButtons": skin_slots, "checkWeaponCustomization": [FLAMETHROWER_SLOT, 7, 8],
         "buySkin": shop + "/Skins/UnlockSkin", "damageSlider": shop + "/Stats/Damage#Slider",
     }
     st = "/Canvas/SettingsOverlay"

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the weapon content: one Weapons asset per shop weapon (content/weapons/), the weapon,
-fists, grenade, blast, barrel, shell, impact, tracer, pickup and target-dummy prefabs
+flamethrower, fists, grenade, blast, barrel, shell, impact, tracer, pickup and target-dummy prefabs
 (content/prefabs/), and the headless shooting range (content/scenes/shootrange_test.json).
 
 Run from anywhere: python3 tools/gen_weapons.py [--out DIR]. The files are plain JSON; re-running
@@ -176,6 +176,66 @@ def weapon_prefab(slot):
               children, pos=[0.25, -0.25, 0.5]))
 
 
+# The flame jet (docs/art-direction.md): additive orange particles growing from 0.1 to 0.8 m over
+# about 6 m, a brighter short core, grey smoke over it. The flamethrower only sets the emitters'
+# rate (5 a second idle, 50 firing); FlameParticles makes a low rate a pilot light at the nozzle and
+# stops every particle at what it touches, the jet's dealing the flame damage.
+FLAME_CORE = {"shader": "Particles/Additive", "color": [1, 0.95, 0.8, 1], "texture": "asset:textures/fx/flame.png"}
+FLAME_EMITTERS = (
+    # name, material, speed, lifetime, size, end size x, start colour, end colour, gravity, drag, damage,
+    # pilot size (smoke first, so the fire is drawn over it)
+    ("Smoke", SMOKE, 7, 1.1, 0.3, 5, [0.28, 0.27, 0.26, 0.3], [0.45, 0.44, 0.42, 0], -0.25, 0.8, 0, 0.1),
+    ("Jet", FIRE, 10, 0.6, 0.1, 8, [1, 0.8, 0.45, 1], [0.85, 0.28, 0.08, 0], -0.15, 0, 5, 0.07),
+    ("Core", FLAME_CORE, 9, 0.3, 0.06, 5, [1, 0.97, 0.8, 1], [1, 0.65, 0.2, 0], -0.05, 0, 0, 0.04),
+)
+FLAME_TANK = 40
+FLAME_RESERVE = 200
+
+
+def flame_emitter(name, material, speed, life, size, grow, c0, c1, gravity, drag, damage, pilot_size):
+    return obj(name, [
+        comp("ParticleSystem", playOnAwake=True, looping=True, emissionRate=5, maxParticles=120, shape="Cone",
+             shapeAngle=5, shapeRadius=0.01, startSpeed=speed, speedRandomness=0.1, startLifetime=life,
+             lifetimeRandomness=0.15, startSize=size, endSizeFactor=grow, startColor=c0, endColor=c1,
+             gravityModifier=gravity, drag=drag, material=material, castShadows=False),
+        comp("FlameParticles", damage=damage, pilotRate=10, pilotSpeed=0.3 if name != "Smoke" else 0.6,
+             pilotLifetime=0.3 if name != "Smoke" else 0.6, pilotSize=pilot_size)])
+
+
+def flamethrower_prefab():
+    fid = "flamethrower"
+    m = weaponlib.model(fid)
+    off = weaponlib.view_offset(fid)
+    tip = m.muzzles()[0]
+    tip = [round(tip[0] + off[0], 4), round(tip[1] + off[1], 4), round(tip[2] + off[2], 4)]
+    reload_s = 2.0
+    fire = clip("flamethrower_fire", 0.5)
+    fire["wrapMode"] = "Loop"
+    # A slight shudder of the tanks while the jet burns.
+    fire["tracks"] = [{"bone": "Magazine", "positionKeys": [
+        {"time": 0.0, "value": [0, 0, 0]}, {"time": 0.12, "value": [0.002, -0.003, 0]},
+        {"time": 0.25, "value": [0, 0.001, 0]}, {"time": 0.38, "value": [-0.002, -0.002, 0]},
+        {"time": 0.5, "value": [0, 0, 0]}]}]
+    controller = comp(
+        "flamethrower",
+        normalposition=[0.25, -0.25, 0.5], aimposition=[0.0, -0.19, 0.38], retractPos=[0.25, -0.7, 0.3],
+        runposition=[0.15, -0.35, 0.4], speed=2,
+        myAudioSource="./Audio#AudioSource", fireAudioSource="./FireAudio#AudioSource",
+        emptySound="synth:empty_click", fireSound="synth:flame", readySound="synth:weapon_draw",
+        reloadSound="synth:reload_rifle", flames="./Flames",
+        ammo=FLAME_RESERVE, currentammo=FLAME_TANK, clipSize=FLAME_TANK,
+        fireAnim=fire, fireAnimSpeed=1.1,
+        reloadAnim=clip("flamethrower_reload", reload_s, weaponlib.part_tracks(fid, "reload", reload_s)),
+        readyAnim=clip("flamethrower_ready", 0.4), hideAnim=clip("flamethrower_hide", 0.2))
+    write("prefabs/weapons/flamethrower.json", obj(
+        "Flamethrower", [comp("Animation", playAutomatically=False), controller],
+        [{"prefab": "prefabs/weapons/models/flamethrower.json"},
+         obj("Audio", [comp("AudioSource", playOnAwake=False)]),
+         obj("FireAudio", [comp("AudioSource", playOnAwake=False, loop=True, clip="synth:flame")]),
+         obj("Flames", [], [flame_emitter(*e) for e in FLAME_EMITTERS], pos=tip)],
+        pos=[0.25, -0.25, 0.5]))
+
+
 def fists_prefab():
     write("prefabs/weapons/fists.json", obj(
         "Fists",
@@ -329,6 +389,7 @@ def main():
     for slot in WEAPONS:
         weapon_asset(slot)
         weapon_prefab(slot)
+    flamethrower_prefab()
     fists_prefab()
     effect_prefabs()
     pickup_prefabs()

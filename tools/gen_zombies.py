@@ -562,9 +562,9 @@ def yard_scene():
 # ---- the player, the weapons and the HUD ------------------------------------------------------------
 
 # Carrier slots: the shop's guns the yard offers, the two zombie-mode guns (5, 6) and empty hands (8).
-WEAPON_SLOTS = ["pistol", None, "assault_rifle", "shotgun", None, "zombie_shotgun", "zombie_minigun", None, "fists"]
+WEAPON_SLOTS = ["pistol", None, "assault_rifle", "shotgun", None, "zombie_shotgun", "flamethrower", None, "fists"]
 WEAPON_NAMES = {"pistol": "Pistol", "assault_rifle": "Assault Rifle", "shotgun": "Shotgun", "fists": "Fists",
-                "zombie_shotgun": "Zombie Shotgun", "zombie_minigun": "Zombie Minigun"}
+                "zombie_shotgun": "Zombie Shotgun", "flamethrower": "Flamethrower"}
 
 
 def ui(name, anchor_min, anchor_max, pos, size, comps=(), children=(), active=True):
@@ -593,12 +593,12 @@ def counter(name, label, y, value_path_name="Value"):
 
 
 def yard_player():
-    """The player with the weapon carrier (pistol, rifle, shotgun, fists), the weapon view rig, and a
-    HUD with health, ammo and the kill counters of InGameProperties."""
+    """The player with the weapon carrier (pistol, rifle, shotgun, the zombie shotgun, the flamethrower,
+    fists), the weapon view rig, and a HUD with health, ammo and the kill counters of InGameProperties."""
     weapons = ["/WeaponRig/%s" % WEAPON_NAMES[w] if w else None for w in WEAPON_SLOTS]
     player = {"prefab": "prefabs/player.json", "layer": PLAYER_LAYER, "transform": {"position": [0, 0.05, -14]},
               "components": [{"type": "weaponselector", "fields": {
-                  "Weapons": weapons, "weaponsMagSize": [12, 0, 30, 8, 0, 8, 200, 0, 0]}}]}
+                  "Weapons": weapons, "weaponsMagSize": [12, 0, 30, 8, 0, 10, 40, 0, 0]}}]}
     links = {"player": "/Player", "rayfirer": "/WeaponRig/RayFirer", "grenadethrower": "/WeaponRig/GrenadeHand",
              "meleeweapon": "/WeaponRig/MeleeHand", "recoilCamera": "/Player/MainCamera"}
     rig_children = [
@@ -616,7 +616,10 @@ def yard_player():
             {"type": "MeleeHand", "fields": {"rayfirer": "/WeaponRig/RayFirer#raycastfire", "hitDelay": 0.25}}]},
     ]
     for slot in WEAPON_SLOTS:
-        if slot:
+        if slot == "flamethrower":
+            hands = {k: links[k] for k in ("player", "grenadethrower", "meleeweapon")}
+            rig_children.append({"prefab": "prefabs/weapons/flamethrower.json", "components": [{"type": "flamethrower", "fields": hands}]})
+        elif slot:
             rig_children.append({"prefab": "prefabs/weapons/%s.json" % slot, "components": [{"type": "WeaponController", "fields": links}]})
     weapon_rig = {"name": "WeaponRig", "components": [{"type": "WeaponViewRig", "fields": {"eye": "/Player/MainCamera", "weaponLayer": 10}}],
                   "children": rig_children}

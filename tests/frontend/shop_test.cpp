@@ -57,6 +57,14 @@ TEST_F(ShopTest, StatisticsComeFromTheWeaponsDataAssets) {
   EXPECT_GT(shop->rangeStat[4], shop->rangeStat[3]);  // the tank gun reaches further than the shotgun
   EXPECT_EQ(shop->weaponsName[0], "Pistol");
   EXPECT_EQ(shop->weaponsName[10], "Desert Pistol");
+  // Zombie weapon 6 is the flamethrower the zombie levels put in slot 6: its bars come from its jet
+  // (strong, steady, short reach) and it has no skins.
+  EXPECT_EQ(shop->weaponsName[6], "Flamethrower");
+  EXPECT_EQ(TextOf("/Canvas/Shop/ZombieList/List/ZombieGun1/Label"), "FLAMETHROWER");
+  EXPECT_GT(shop->damageStat[6], shop->damageStat[5]);
+  EXPECT_LT(shop->rangeStat[6], shop->rangeStat[5]);
+  ASSERT_TRUE(shop->skinsHandler);
+  EXPECT_FALSE(shop->skinsHandler->weaponsSkins[6]);
 }
 
 TEST_F(ShopTest, BuyingWithTooLittleCashChangesNothing) {

@@ -22,7 +22,9 @@
 #include "level/gamemanager.h"
 #include "level/ingameproperties.h"
 #include "level/levelmanager.h"
+#include "player/flamethrower.h"
 #include "player/playerrotate.h"
+#include "player/weaponcontroller.h"
 #include "player/weaponselector.h"
 #include "services/adscontroller.h"
 #include "tests/support/test_world.h"
@@ -159,6 +161,39 @@ TEST_F(ZombieLevels, EveryLevelStartsWithItsZombiesBuiltAndThePlayerPlaced) {
     if (weaponselector* w = weaponselector::Instance()) {
       EXPECT_EQ(w->grenade, lm->grenades[size_t(n - 1)]);
     }
+  }
+}
+
+TEST_F(ZombieLevels, TheShopsZombieGunsAreSlotsFiveAndSix) {
+  struct Case {
+    int zombiegun, slot;
+    const char* weapon;
+  };
+  for (const Case& c : {Case{0, 5, "Zombie Shotgun"}, Case{3, 6, "Flamethrower"}}) {
+    SCOPED_TRACE(c.weapon);
+    PlayerPrefs::SetInt("zombiegun", c.zombiegun);
+    ASSERT_NE(load(2), nullptr);
+    tw.advance(0.5);
+    weaponselector* ws = weaponselector::Instance();
+    ASSERT_NE(ws, nullptr);
+    EXPECT_EQ(ws->currentweapon, c.slot);
+    ASSERT_TRUE(ws->Weapons[size_t(c.slot)]);
+    engine::GameObject& held = ws->Weapons[size_t(c.slot)]->gameObject();
+    EXPECT_EQ(held.name, c.weapon);
+    EXPECT_TRUE(held.activeInHierarchy());
+    if (c.slot == 6) {
+      auto* ft = held.GetComponent<flamethrower>();
+      ASSERT_NE(ft, nullptr);
+      ASSERT_TRUE(ft->flames);
+      EXPECT_TRUE(ft->weaponcamera) << "zooms the weapon camera like the guns";
+      EXPECT_EQ(ws->currentammo, 40);
+      EXPECT_EQ(ft->fireAnimPlaybackSpeed(), 0.f);
+    } else {
+      auto* wc = held.GetComponent<WeaponController>();
+      ASSERT_TRUE(wc && wc->weapon);
+      EXPECT_EQ(wc->weapon->WeaponName, c.weapon);
+    }
+    EXPECT_EQ(errors(), "");
   }
 }
 

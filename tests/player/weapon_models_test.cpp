@@ -11,6 +11,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/components.h"
 #include "engine/util/debug.h"
+#include "player/flamethrower.h"
 #include "player/weaponcontroller.h"
 #include "tests/support/test_world.h"
 
@@ -81,7 +82,11 @@ TEST(WeaponModels, EveryWeaponPrefabShowsItsPartsWithPointsAtTheMuzzleAndMovingP
         if (c->gameObject().name == name) return c->localPosition;
       return std::nullopt;
     };
-    for (const char* m : {"Muzzle0", "Muzzle1", "Smoke0"}) {
+    // The flamethrower's fire point is the root of its flame emitters.
+    auto* flame = w->GetComponent<flamethrower>();
+    const std::vector<const char*> points =
+        flame ? std::vector<const char*>{"Flames"} : std::vector<const char*>{"Muzzle0", "Muzzle1", "Smoke0"};
+    for (const char* m : points) {
       auto p = local(m);
       ASSERT_TRUE(p) << m;
       EXPECT_NEAR(p->z, b.hi.z, 0.03f) << m << " is not at the muzzle";
@@ -92,10 +97,17 @@ TEST(WeaponModels, EveryWeaponPrefabShowsItsPartsWithPointsAtTheMuzzleAndMovingP
     }
 
     // Moving parts move in the clips the weapon plays.
+    auto has = [&](const char* n) { return std::find(parts.begin(), parts.end(), n) != parts.end(); };
+    if (flame) {
+      ASSERT_TRUE(has("Magazine"));
+      EXPECT_GT(TrackTravel(flame->reloadAnim, "Magazine"), 0.15f) << "the tanks stay on during a refill";
+      EXPECT_GT(TrackTravel(flame->fireAnim, "Magazine"), 0.f) << "the tanks do not shudder while it burns";
+      ++checked;
+      continue;
+    }
     auto* wc = w->GetComponent<WeaponController>();
     ASSERT_TRUE(wc && wc->weapon);
     const Weapons& data = *wc->weapon;
-    auto has = [&](const char* n) { return std::find(parts.begin(), parts.end(), n) != parts.end(); };
     if (has("Magazine")) {
       EXPECT_GT(TrackTravel(data.reloadAnim, "Magazine"), 0.15f) << "magazine stays in on reload";
     }
@@ -114,7 +126,7 @@ TEST(WeaponModels, EveryWeaponPrefabShowsItsPartsWithPointsAtTheMuzzleAndMovingP
     }
     ++checked;
   }
-  EXPECT_GE(checked, 11);
+  EXPECT_GE(checked, 12);
 }
 
 }  // namespace
