@@ -27,7 +27,7 @@ class SniperRifleTest : public ::testing::Test {
   camerarotate* pitch = nullptr;
   playerrotate* yaw = nullptr;
 
-  void build(GameTypes mode, int magazine = 5, int reserve = 20) {
+  void build(GameTypes mode, int magazine = 5, int reserve = 20, bool secondGun = false) {
     ApplicationController::modeTypes = mode;
     engine::PlayerPrefs::SetFloat("TouchSens", 2);
     rig.build();
@@ -59,6 +59,7 @@ class SniperRifleTest : public ::testing::Test {
     rig.carrier->Weapons[weaponselector::kSniperSlot] = &go->transform();
     engine::PlayerPrefs::SetString("Mode", mode == GameTypes::Sniper ? "Sniper" : "Campaign");
     if (mode != GameTypes::Sniper) engine::PlayerPrefs::SetInt("Weapon", weaponselector::kSniperSlot);
+    if (secondGun) rig.addGun(0);
     rig.start();
     rig.advance(0.3);  // the ready clip
   }
@@ -167,6 +168,29 @@ TEST_F(SniperRifleTest, OutsideTheMissionsTheAimControlsScopeAndLeaveSensitivity
   rig.button("Fire2", false);
   rig.advance(1);
   EXPECT_FALSE(rifle->isZoom);
+}
+
+TEST_F(SniperRifleTest, SwitchingAwayMidReloadAndBackRestartsTheReload) {
+  build(GameTypes::Campaign, 5, 20, true);
+  ASSERT_EQ(rig.carrier->currentweapon, weaponselector::kSniperSlot);
+  rifle->currentammo = 2;
+  rig.button("Reload", true);
+  rig.frames(1);
+  rig.button("Reload", false);
+  ASSERT_TRUE(rifle->isreloading);
+  rig.advance(0.3);
+  rig.carrier->SwitchWeapon(0);
+  rig.advance(0.6);  // the first reload would have refilled at 0.5 s, had it kept running
+  EXPECT_EQ(rifle->currentammo, 2);
+  rig.carrier->SwitchWeapon(weaponselector::kSniperSlot);
+  rig.frames(1);
+  EXPECT_TRUE(rifle->isreloading) << "coming back starts the reload again";
+  rig.advance(0.35);
+  EXPECT_EQ(rifle->currentammo, 2) << "from the beginning: the magazine is not yet in";
+  rig.advance(1.5);
+  EXPECT_EQ(rifle->currentammo, 5);
+  EXPECT_EQ(rifle->ammo, 15);
+  EXPECT_FALSE(rifle->isreloading);
 }
 
 }  // namespace
