@@ -42,6 +42,7 @@ const std::shared_ptr<engine::Prefab>* raycastfire::surfaceEffect(const std::str
   if (tag == "Untagged") return &impactPlain;
   if (tag == "concrete") return &impactConcrete;
   if (tag == "nodecal") return &impactNoDecal;
+  if (tag == "dirt") return &impactNoDecal;  // bare ground: a puff and the dirt sound, no hole
   if (tag == "metal") return &impactMetal;
   if (tag == "wood") return &impactWood;
   if (tag == "water") return &impactWater;

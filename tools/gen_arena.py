@@ -12,6 +12,10 @@ the file with identical bytes.
 import argparse
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from maplib import casts_shadow, surface  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -26,6 +30,8 @@ LANE_WALL = hexcolor("6E7478")
 COVER = hexcolor("8A6238")
 BLUE = hexcolor("3E5878")
 RED = hexcolor("8A3A2E")
+# The arena's own greys: a dark concrete floor and sheet-metal lane walls.
+ARENA_SURFACES = {"5E5A52": ("concrete_dark", "concrete"), "6E7478": ("metal", "metal")}
 
 CX, CZ = 160.0, 0.0   # arena centre
 HALF_X, HALF_Z = 30.0, 40.0
@@ -56,9 +62,17 @@ def r3(v):
 
 
 def box(name, centre, size, colour):
-    return {"name": name, "static": True, "transform": {"position": r3(centre), "scale": r3(size)},
-            "components": [{"type": "MeshRenderer", "fields": {"mesh": "cube", "material": {"shader": "Standard", "color": colour}}},
-                           {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]}
+    material, tag = surface(colour, ARENA_SURFACES)
+    o = {"name": name, "static": True}
+    if tag:
+        o["tag"] = tag
+    renderer = {"mesh": "cube", "material": material}
+    if not casts_shadow(centre[1], size[1]):
+        renderer["castShadows"] = False
+    o.update({"transform": {"position": r3(centre), "scale": r3(size)},
+              "components": [{"type": "MeshRenderer", "fields": renderer},
+                             {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]})
+    return o
 
 
 def point(name, x, z, yaw):

@@ -11,6 +11,10 @@ import argparse
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from maplib import casts_shadow, surface  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -145,10 +149,15 @@ def r3(v):
 
 
 def box(name, centre, size, colour, rotation=None, collider=True):
+    material, tag = surface(colour)
     o = {"name": name, "static": True, "transform": {"position": r3(centre), "scale": r3(size)}}
+    if tag:
+        o["tag"] = tag
     if rotation:
         o["transform"]["rotation"] = r3(rotation)
-    comps = [{"type": "MeshRenderer", "fields": {"mesh": "cube", "material": {"shader": "Standard", "color": colour}}}]
+    comps = [{"type": "MeshRenderer", "fields": {"mesh": "cube", "material": material}}]
+    if not casts_shadow(centre[1], size[1]):
+        comps[0]["fields"]["castShadows"] = False
     if collider:
         comps.append({"type": "BoxCollider", "fields": {"size": [1, 1, 1]}})
     o["components"] = comps

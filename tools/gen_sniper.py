@@ -24,6 +24,7 @@ import zlib
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import weaponlib  # noqa: E402  (the rifle's model: its muzzle and shell-eject points, bolt and magazine tracks)
+from maplib import casts_shadow, surface  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -102,7 +103,12 @@ def obj(name, components=(), children=(), pos=None, rot=None, scale=None, **extr
 
 
 def cube(name, pos, size, colour, tag=None, layer=None, static=True, collider=True, mesh="cube", rot=None):
-    comps = [comp("MeshRenderer", mesh=mesh, material=mat(colour))]
+    # Static map boxes take the shared, world-tiled material of their colour; moving ones stay flat.
+    material, surface_tag = surface(colour) if static and mesh == "cube" else (mat(colour), None)
+    tag = tag or surface_tag
+    comps = [comp("MeshRenderer", mesh=mesh, material=material)]
+    if static and not casts_shadow(pos[1], size[1]):
+        comps[0]["fields"]["castShadows"] = False
     if collider:
         comps.append(comp("BoxCollider", size=[1, 1, 1]))
     extra = {}

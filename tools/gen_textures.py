@@ -374,13 +374,17 @@ def write(rel, data):
         f.write(data)
 
 
+# Large flat map surfaces seen up close at a grazing angle: their normal detail drawn gentler.
+BUMP_SCALE = {"asphalt": 0.5, "concrete": 0.6, "concrete_dark": 0.6}
+
+
 def material(name, world_uv):
     m = {
         "shader": "Standard",
         "color": [1, 1, 1, 1],
         "texture": "asset:textures/%s.png" % name,
         "textures": {"_BumpMap": "asset:textures/%s_n.png" % name},
-        "floats": {"_BumpScale": 1},
+        "floats": {"_BumpScale": BUMP_SCALE.get(name, 1)},
     }
     if world_uv:
         m["floats"]["_WorldUV"] = world_uv

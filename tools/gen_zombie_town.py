@@ -13,6 +13,10 @@ import argparse
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from maplib import casts_shadow, surface  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 
@@ -85,8 +89,13 @@ def r3(v):
 
 
 def box(name, centre, size, colour, layer=OBSTACLE_LAYER, collider=True, shader="Standard"):
+    material, tag = surface(colour) if shader == "Standard" else ({"shader": shader, "color": colour}, None)
     o = {"name": name, "static": True, "layer": layer, "transform": {"position": r3(centre), "scale": r3(size)}}
-    comps = [{"type": "MeshRenderer", "fields": {"mesh": "cube", "material": {"shader": shader, "color": colour}}}]
+    if tag:
+        o["tag"] = tag
+    comps = [{"type": "MeshRenderer", "fields": {"mesh": "cube", "material": material}}]
+    if not casts_shadow(centre[1], size[1]):
+        comps[0]["fields"]["castShadows"] = False
     if collider:
         comps.append({"type": "BoxCollider", "fields": {"size": [1, 1, 1]}})
     o["components"] = comps

@@ -43,6 +43,7 @@ layout(location = 7) in mat3 iNormal;
 layout(location = 10) in vec4 iColor;
 layout(location = 11) in vec4 iUvST;
 uniform mat4 uViewProj;
+invariant gl_Position;  // the depth pass computes the same positions
 out vec3 vNormal;
 out vec2 vUv;
 out vec3 vWorld;
@@ -105,21 +106,59 @@ float sunVisible(vec3 n) {
                  texture(uShadowMap, q + vec3(-d, d, 0.0)) + texture(uShadowMap, q + vec3(d, d, 0.0)));
 }
 uniform float uWorldUV;      // > 0: metres per texture repeat, projected in world space
+uniform sampler2D uBumpTex;  // the material's normal map (tangent space, +Y green up)
+uniform float uBumpScale;    // 0: no normal map
+uniform sampler2D uAoMap;    // the static geometry's height seen from above, blurred (metres)
+uniform vec4 uAoRect;        // x, z of the map's corner; 1 / its size along x and z
+uniform float uAoStrength;   // 0: no ambient occlusion
 void main() {
   vec2 uv = vUv;
+  vec3 ng = normalize(vNormal);
+  vec3 an = abs(ng);
+  // The axis the world-space projection runs along (0 x, 1 y, 2 z).
+  int axis = an.x >= an.y && an.x >= an.z ? 0 : (an.y >= an.z ? 1 : 2);
   if (uWorldUV > 0.0) {
     // Scaled boxes and long walls tile evenly: project along the face's main axis.
-    vec3 an = abs(vNormal);
-    vec2 p = an.x >= an.y && an.x >= an.z ? vWorld.zy : (an.y >= an.z ? vWorld.xz : vWorld.xy);
+    vec2 p = axis == 0 ? vWorld.zy : (axis == 1 ? vWorld.xz : vWorld.xy);
     uv = p / uWorldUV;
   }
   vec4 base = texture(uTex, uv) * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
-    vec3 n = normalize(vNormal);
+    vec3 n = ng;
+    if (uBumpScale > 0.0) {
+      vec3 t = texture(uBumpTex, uv).xyz * 2.0 - 1.0;
+      t.xy *= uBumpScale;
+      vec3 tu, tv;  // the directions u and v grow along on the surface
+      if (uWorldUV > 0.0) {
+        tu = axis == 0 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
+        tv = axis == 1 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
+      } else {
+        // From the screen-space change of position and uv: no tangents needed in the meshes.
+        vec3 dp1 = dFdx(vWorld), dp2 = dFdy(vWorld);
+        vec2 du1 = dFdx(uv), du2 = dFdy(uv);
+        vec3 p2 = cross(dp2, ng), p1 = cross(ng, dp1);
+        tu = p2 * du1.x + p1 * du2.x;
+        tv = p2 * du1.y + p1 * du2.y;
+        float m = max(dot(tu, tu), dot(tv, tv));
+        float k = m > 1e-20 ? inversesqrt(m) : 0.0;
+        tu *= k;
+        tv *= k;
+      }
+      n = normalize(tu * t.x + tv * t.y + ng * max(t.z, 0.05));
+    }
+    float ao = 1.0;
+    if (uAoStrength > 0.0) {
+      // How far the geometry around (a little out along the face) rises above this point.
+      vec2 q = (vWorld.xz + ng.xz * 0.35 - uAoRect.xy) * uAoRect.zw;
+      float above = texture(uAoMap, q).r - vWorld.y;
+      ao = 1.0 - uAoStrength * clamp(above * 0.6, 0.0, 1.0);
+    }
     float ndl = max(dot(n, -uLightDir), 0.0);
-    if (ndl > 0.0) ndl *= sunVisible(n);
-    vec3 light = uAmbient + uLightColor * ndl;
+    if (ndl > 0.0 && dot(ng, -uLightDir) > 0.0) ndl *= sunVisible(ng);
+    else ndl = 0.0;
+    // A little less ambient on faces turned down or sideways, so shapes read in the shade.
+    vec3 light = uAmbient * ((0.9 + 0.1 * n.y) * ao) + uLightColor * (ndl * (0.7 + 0.3 * ao));
     for (int i = 0; i < uPointCount; ++i) {
       vec3 d = uPointPosRange[i].xyz - vWorld;
       float dist = length(d);
@@ -137,7 +176,11 @@ const char* kDepthVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in mat4 iModel;
 uniform mat4 uLightViewProj;
-void main() { gl_Position = uLightViewProj * (iModel * vec4(aPos, 1.0)); }
+invariant gl_Position;
+void main() {
+  vec4 w = iModel * vec4(aPos, 1.0);
+  gl_Position = uLightViewProj * w;
+}
 )";
 const char* kDepthFS = R"(#version 330 core
 void main() {}
@@ -306,7 +349,7 @@ struct FogUniforms {
 struct MeshUniforms {
   GLint viewProj = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1,
         pointPosRange = -1, pointColor = -1, shadowMap = -1, shadowMatrix = -1, shadowTaps = -1, shadowTexel = -1,
-        worldUV = -1;
+        worldUV = -1, bumpTex = -1, bumpScale = -1, aoMap = -1, aoRect = -1, aoStrength = -1;
   FogUniforms fog;
 };
 struct SpriteUniforms {
@@ -335,6 +378,10 @@ class GpuResources : public WindowResources {
   GLint depthLightViewProj = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
+  // Ambient occlusion of the static geometry: its height seen from above, blurred (see buildOcclusion).
+  GLuint aoTex = 0;
+  glm::vec4 aoRect{0};
+  double aoSignature[4] = {-1, 0, 0, 0};  // what the map was built from: count, centre and radius sums
   MeshUniforms meshU;
   SpriteUniforms spriteU;
   SkyUniforms skyU;
@@ -410,6 +457,7 @@ class GpuResources : public WindowResources {
     glDeleteProgram(mesh.id);
     glDeleteProgram(depth.id);
     freeShadow();
+    if (aoTex) glDeleteTextures(1, &aoTex);
     glDeleteProgram(sprite.id);
     glDeleteProgram(sky.id);
     freeTarget();
@@ -434,6 +482,11 @@ class GpuResources : public WindowResources {
     meshU.shadowTaps = mesh.loc("uShadowTaps");
     meshU.shadowTexel = mesh.loc("uShadowTexel");
     meshU.worldUV = mesh.loc("uWorldUV");
+    meshU.bumpTex = mesh.loc("uBumpTex");
+    meshU.bumpScale = mesh.loc("uBumpScale");
+    meshU.aoMap = mesh.loc("uAoMap");
+    meshU.aoRect = mesh.loc("uAoRect");
+    meshU.aoStrength = mesh.loc("uAoStrength");
     meshU.fog = fogOf(mesh);
     spriteU.viewProj = sprite.loc("uViewProj");
     spriteU.tex = sprite.loc("uTex");
@@ -480,7 +533,9 @@ class GpuResources : public WindowResources {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
     if (filter) glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
+    // Bilinear within the nearer mipmap level: half the texel reads of blending two levels, which
+    // the software rasteriser feels on every textured pixel.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter ? GL_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
@@ -684,6 +739,9 @@ struct FrameLights {
   int shadowTaps = 0;            // 0: no shadow map this frame
   glm::mat4 shadowMatrix{1};     // world -> shadow texture coordinates and depth
   float shadowTexel = 0;         // one texel in shadow texture coordinates
+  bool normalMaps = false;       // materials' normal maps drawn this frame
+  float aoStrength = 0;          // 0: no ambient occlusion map this frame
+  glm::vec4 aoRect{0};           // corner x, z and 1 / size of the occlusion map
 };
 
 struct Plane {
@@ -771,43 +829,73 @@ struct DrawItem {
   int lit;
   float dist;
   float worldUV = 0;  // the material's "_WorldUV"
+  GLuint bump = 0;    // the material's "_BumpMap" (0: none, or normal maps off)
+  float bumpScale = 0;
+  float ao = 0;       // occlusion strength: static map geometry only
 };
 
 bool SameState(const DrawItem& a, const DrawItem& b) {
-  return a.mesh == b.mesh && a.tex == b.tex && a.lit == b.lit && a.worldUV == b.worldUV;
+  return a.mesh == b.mesh && a.tex == b.tex && a.lit == b.lit && a.worldUV == b.worldUV && a.bump == b.bump &&
+         a.bumpScale == b.bumpScale && a.ao == b.ao;
 }
 
 // Writes the items' instance data in order and draws each run of equal state as one instanced call.
-void drawItems(GpuResources& g, const std::vector<DrawItem>& items) {
+// depthOnly: positions only, with the depth program bound (the depth pass before the shaded one);
+// upload false reuses the instance data the previous call wrote for the same items.
+void drawItems(GpuResources& g, const std::vector<DrawItem>& items, bool depthOnly = false, bool upload = true) {
   if (items.empty()) return;
   std::vector<float>& data = g.instanceData;
-  data.resize(items.size() * kInstanceFloats);
-  float* out = data.data();
-  for (const DrawItem& it : items) {
-    const Material* m = it.m;
-    static const Material fallback;
-    if (!m) m = &fallback;
-    std::copy_n(glm::value_ptr(it.dc->model), 16, out);
-    std::copy_n(glm::value_ptr(it.dc->normal), 9, out + 16);
-    out[25] = m->color.r, out[26] = m->color.g, out[27] = m->color.b, out[28] = m->color.a;
-    out[29] = m->mainTextureScale.x, out[30] = m->mainTextureScale.y;
-    out[31] = m->mainTextureOffset.x, out[32] = m->mainTextureOffset.y;
-    out += kInstanceFloats;
+  if (upload) {
+    data.resize(items.size() * kInstanceFloats);
+    float* out = data.data();
+    for (const DrawItem& it : items) {
+      const Material* m = it.m;
+      static const Material fallback;
+      if (!m) m = &fallback;
+      std::copy_n(glm::value_ptr(it.dc->model), 16, out);
+      std::copy_n(glm::value_ptr(it.dc->normal), 9, out + 16);
+      out[25] = m->color.r, out[26] = m->color.g, out[27] = m->color.b, out[28] = m->color.a;
+      out[29] = m->mainTextureScale.x, out[30] = m->mainTextureScale.y;
+      out[31] = m->mainTextureOffset.x, out[32] = m->mainTextureOffset.y;
+      out += kInstanceFloats;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
   }
   glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
   const GLsizei stride = kInstanceFloats * sizeof(float);
   GLuint boundTex = 0;
   int boundLit = -1;
   float boundWorldUV = -1;
+  GLuint boundBump = 0;
+  float boundBumpScale = -1, boundAo = -1;
   glActiveTexture(GL_TEXTURE0);
   for (size_t i = 0; i < items.size();) {
     size_t j = i + 1;
+    if (depthOnly) {
+      while (j < items.size() && items[j].mesh == items[i].mesh) ++j;
+      glBindVertexArray(items[i].mesh->vao);
+      const size_t base = i * size_t(stride);
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kInstanceFirstAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(base + c * 4 * sizeof(float)));
+      glDrawElementsInstanced(GL_TRIANGLES, items[i].mesh->count, GL_UNSIGNED_INT, nullptr, GLsizei(j - i));
+      ++g_counts.drawCalls;
+      g_counts.triangles += (long long)(items[i].mesh->count / 3) * (long long)(j - i);
+      i = j;
+      continue;
+    }
     while (j < items.size() && SameState(items[i], items[j])) ++j;
     const DrawItem& it = items[i];
     if (it.lit != boundLit) glUniform1i(g.meshU.lit, boundLit = it.lit);
     if (it.worldUV != boundWorldUV) glUniform1f(g.meshU.worldUV, boundWorldUV = it.worldUV);
     if (it.tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = it.tex);
+    if (it.bumpScale != boundBumpScale) glUniform1f(g.meshU.bumpScale, boundBumpScale = it.bumpScale);
+    if (it.ao != boundAo) glUniform1f(g.meshU.aoStrength, boundAo = it.ao);
+    if (it.bump && it.bump != boundBump) {
+      glActiveTexture(GL_TEXTURE2);
+      glBindTexture(GL_TEXTURE_2D, boundBump = it.bump);
+      glActiveTexture(GL_TEXTURE0);
+    }
     glBindVertexArray(it.mesh->vao);
     const size_t base = i * size_t(stride);
     for (GLuint c = 0; c < 4; ++c)
@@ -889,6 +977,15 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
     GLuint tex = g.texture(m ? m->mainTexture : nullptr);
     DrawItem it{r, &dc, m, gm, tex, IsLit(m) ? 1 : 0, glm::length(dc.center - camPos),
                 m ? std::max(m->GetFloat("_WorldUV", 0), 0.f) : 0.f};
+    if (it.lit && r->gameObject().isStatic) it.ao = lights.aoStrength;
+    if (lights.normalMaps && m && it.lit && !m->textures.empty()) {
+      auto bt = m->textures.find("_BumpMap");
+      if (bt != m->textures.end() && bt->second && !bt->second->placeholder) {
+        it.bumpScale = std::max(m->GetFloat("_BumpScale", 1), 0.f);
+        if (it.bumpScale > 0) it.bump = g.texture(bt->second);
+        else it.bumpScale = 0;
+      }
+    }
     (m && m->transparent() ? blended : opaque).push_back(it);
   }
   // Opaque geometry grouped by lighting mode, texture and mesh (front to back inside a group is not
@@ -897,6 +994,8 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
     if (a.lit != b.lit) return a.lit < b.lit;
     if (a.tex != b.tex) return a.tex < b.tex;
     if (a.worldUV != b.worldUV) return a.worldUV < b.worldUV;
+    if (a.bump != b.bump) return a.bump < b.bump;
+    if (a.ao != b.ao) return a.ao < b.ao;
     return a.mesh < b.mesh;
   });
   std::stable_sort(blended.begin(), blended.end(), [](const DrawItem& a, const DrawItem& b) { return a.dist > b.dist; });
@@ -926,6 +1025,15 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
     setFog(u.fog, camPos);
     glUniform1i(u.shadowTaps, lights.shadowTaps);
     glUniform1i(u.shadowMap, 1);
+    glUniform1i(u.bumpTex, 2);
+    glUniform1i(u.aoMap, 3);
+    glUniform1f(u.aoStrength, 0);
+    if (lights.aoStrength > 0) {
+      glUniform4fv(u.aoRect, 1, glm::value_ptr(lights.aoRect));
+      glActiveTexture(GL_TEXTURE3);
+      glBindTexture(GL_TEXTURE_2D, g.aoTex);
+      glActiveTexture(GL_TEXTURE0);
+    }
     if (lights.shadowTaps) {
       glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(lights.shadowMatrix));
       glUniform1f(u.shadowTexel, lights.shadowTexel);
@@ -934,8 +1042,21 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
       glActiveTexture(GL_TEXTURE0);
     }
   };
+  // Depth first, then shading only where each pixel's nearest surface is: the rasteriser tests depth
+  // before it shades, so covered surfaces (the ground behind walls and containers) cost no shading.
+  if (!opaque.empty()) {
+    glUseProgram(g.depth.id);
+    glUniformMatrix4fv(g.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    drawItems(g, opaque, true);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+  }
   useMeshProgram();
-  drawItems(g, opaque);
+  drawItems(g, opaque, false, false);
+  glDepthFunc(GL_LESS);
+  glDepthMask(GL_TRUE);
 
   if (cam.clearFlags == CameraClearFlags::Skybox) drawSky(g, cam, aspect);
 
@@ -1111,6 +1232,145 @@ void drawShadowMap(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQu
   f.shadowTaps = q.shadowTaps >= 4 ? 4 : 1;
 }
 
+// How strongly the static geometry darkens the ambient light in corners and beside walls.
+constexpr float kOcclusionStrength = 0.5f;
+constexpr float kOcclusionCell = 0.2f;     // metres per texel of the occlusion map, at least
+constexpr int kOcclusionMaxSize = 1024;    // texels per side, at most
+constexpr float kOcclusionBlur = 1.0f;     // metres: how far a wall's darkening reaches over the floor
+
+// Separable box blur of a w x h float grid, radius r cells, edges clamped.
+void BoxBlur(std::vector<float>& v, int w, int h, int r) {
+  if (r <= 0) return;
+  std::vector<float> tmp(v.size());
+  auto pass = [&](const std::vector<float>& src, std::vector<float>& dst, int n, int lines, size_t step, size_t lineStep) {
+    const float inv = 1.f / float(2 * r + 1);
+    for (int l = 0; l < lines; ++l) {
+      const size_t base = size_t(l) * lineStep;
+      auto at = [&](int i) { return src[base + size_t(std::clamp(i, 0, n - 1)) * step]; };
+      float sum = 0;
+      for (int i = -r; i <= r; ++i) sum += at(i);
+      for (int i = 0; i < n; ++i) {
+        dst[base + size_t(i) * step] = sum * inv;
+        sum += at(i + r + 1) - at(i - r);
+      }
+    }
+  };
+  pass(v, tmp, w, h, 1, size_t(w));
+  pass(tmp, v, h, w, size_t(w), 1);
+}
+
+// The maps' ambient occlusion: the static geometry is drawn once from straight above into a depth
+// target; the heights read back are blurred, so a point learns how far the geometry around it rises
+// above it (the floor beside a wall, the foot of a wall, the inside of a building, under a catwalk).
+// Rebuilt only when the set of static renderers changes.
+void buildOcclusion(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQuality& q) {
+  f.aoStrength = 0;
+  if (!q.ambientOcclusion) return;
+  double sig[4] = {0, 0, 0, 0};
+  glm::vec3 lo(1e30f), hi(-1e30f);
+  std::vector<DrawItem> statics;
+  for (MeshRenderer* r : rs.meshRenderers()) {
+    if (!r->gameObject().isStatic || !r->isActiveAndEnabled()) continue;
+    const MeshRenderer::DrawCache& dc = r->drawCache();
+    if (!dc.mesh) continue;
+    Material* m = r->drawMaterial();
+    if (m && m->transparent()) continue;
+    sig[0] += 1;
+    sig[1] += double(dc.center.x) * 1.3 + double(dc.center.z) * 0.7;
+    sig[2] += double(dc.center.y);
+    sig[3] += double(dc.radius);
+    lo = glm::min(lo, dc.center - glm::vec3(dc.radius));
+    hi = glm::max(hi, dc.center + glm::vec3(dc.radius));
+    statics.push_back(DrawItem{r, &dc, m, nullptr, 0, 0, 0});
+  }
+  if (statics.empty()) {
+    g.aoSignature[0] = 0;
+    return;
+  }
+  const bool same = std::equal(sig, sig + 4, g.aoSignature);
+  if (!same || !g.aoTex) {
+    std::copy(sig, sig + 4, g.aoSignature);
+    const float margin = 2.f;
+    lo -= glm::vec3(margin);
+    hi += glm::vec3(margin);
+    const float sx = hi.x - lo.x, sz = hi.z - lo.z;
+    const float cell = std::max(kOcclusionCell, std::max(sx, sz) / float(kOcclusionMaxSize));
+    const int w = std::clamp(int(std::ceil(sx / cell)), 8, kOcclusionMaxSize);
+    const int h = std::clamp(int(std::ceil(sz / cell)), 8, kOcclusionMaxSize);
+    const float top = hi.y + 1.f, bottom = lo.y - 1.f;
+    // World x, z straight to the target's x, y; height to depth (the top at 0).
+    glm::mat4 m(0.f);
+    m[0][0] = 2.f / sx;
+    m[3][0] = -2.f * lo.x / sx - 1.f;
+    m[2][1] = 2.f / sz;
+    m[3][1] = -2.f * lo.z / sz - 1.f;
+    m[1][2] = -2.f / (top - bottom);
+    m[3][2] = 2.f * bottom / (top - bottom) + 1.f;
+    m[3][3] = 1.f;
+
+    GLint prevFbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &prevFbo);
+    GLuint depthTex = 0, fbo = 0;
+    glGenTextures(1, &depthTex);
+    glBindTexture(GL_TEXTURE_2D, depthTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    glViewport(0, 0, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(g.depth.id);
+    glUniformMatrix4fv(g.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(m));
+    std::vector<float>& data = g.instanceData;
+    data.assign(kInstanceFloats, 0.f);
+    const GLsizei stride = kInstanceFloats * sizeof(float);
+    for (const DrawItem& it : statics) {
+      GpuMesh* gm = g.meshFor(it.r->sharedMesh());  // (may bind the mesh's own buffers)
+      if (!gm) continue;
+      std::copy_n(glm::value_ptr(it.dc->model), 16, data.data());
+      glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
+      glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
+      glBindVertexArray(gm->vao);
+      for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kInstanceFirstAttrib + c, 4, GL_FLOAT, GL_FALSE, stride, (void*)(c * 4 * sizeof(float)));
+      glDrawElementsInstanced(GL_TRIANGLES, gm->count, GL_UNSIGNED_INT, nullptr, 1);
+    }
+    glBindVertexArray(0);
+    std::vector<float> height(size_t(w) * size_t(h));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_DEPTH_COMPONENT, GL_FLOAT, height.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(prevFbo));
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteTextures(1, &depthTex);
+    for (float& d : height) d = bottom + (1.f - d) * (top - bottom);
+    // Two box passes: a soft, roughly bell-shaped reach.
+    const int r = std::max(1, int(std::round(kOcclusionBlur * 0.5f / cell)));
+    BoxBlur(height, w, h, r);
+    BoxBlur(height, w, h, r);
+    if (!g.aoTex) glGenTextures(1, &g.aoTex);
+    glBindTexture(GL_TEXTURE_2D, g.aoTex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R32F, w, h, 0, GL_RED, GL_FLOAT, height.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g.aoRect = glm::vec4(lo.x, lo.z, 1.f / sx, 1.f / sz);
+  }
+  f.aoStrength = kOcclusionStrength;
+  f.aoRect = g.aoRect;
+}
+
 FrameLights gatherLights(Renderer& rs) {
   FrameLights f;
   f.ambient = rgb(RenderSettings::ambientLight) * RenderSettings::ambientIntensity;
@@ -1201,6 +1461,8 @@ void Renderer::render() {
   FrameLights lights = gatherLights(*this);
   const RenderQuality quality = RenderQuality::Current();
   drawShadowMap(*g, *this, lights, quality);
+  buildOcclusion(*g, *this, lights, quality);
+  lights.normalMaps = quality.normalMaps;
   const float scale = quality.resolutionScale;
   if (scale < 0.999f) {
     // Below full quality the 3D pass is drawn smaller and scaled up; the UI is drawn at full size.

@@ -112,7 +112,8 @@ TEST_P(SurfaceTest, SurfacesGetTheirImpactAndNoDamage) {
 INSTANTIATE_TEST_SUITE_P(Tags, SurfaceTest,
                          ::testing::Values(SurfaceCase{"Untagged", "ImpactPlain"},
                                            SurfaceCase{"concrete", "ImpactConcrete"},
-                                           SurfaceCase{"nodecal", "ImpactNoDecal"}, SurfaceCase{"metal", "ImpactMetal"},
+                                           SurfaceCase{"nodecal", "ImpactNoDecal"}, SurfaceCase{"dirt", "ImpactNoDecal"},
+                                           SurfaceCase{"metal", "ImpactMetal"},
                                            SurfaceCase{"wood", "ImpactWood"}, SurfaceCase{"water", "ImpactWater"},
                                            SurfaceCase{"glass", "ImpactGlass"}, SurfaceCase{"flesh", "ImpactBlood"}));
 

@@ -162,7 +162,7 @@ TEST_F(Culling, RepeatedMeshesShareDrawCallsAndEachIsDrawnWhereItStands) {
   frame();
   RenderCounts c = Renderer::LastFrameCounts();
   EXPECT_EQ(c.drawn, 13);
-  EXPECT_EQ(c.drawCalls, 2);  // cubes, sphere (no sky, no UI)
+  EXPECT_EQ(c.drawCalls, 4);  // cubes, sphere, in the depth pass and the shaded one (no sky, no UI)
   for (size_t i = 0; i < spots.size(); ++i) {
     Vector3 s = camera->WorldToScreenPoint(spots[i] - Vector3(0, 0, 0.5f));
     const uint8_t* q = &px[(size_t(h - 1 - int(s.y)) * size_t(w) + size_t(s.x)) * 4];

@@ -213,6 +213,92 @@ TEST_F(WindowRender, WorldUvTilesATextureByMetresWhateverTheScale) {
   for (float x : {-2.5f, -0.5f, 3.5f}) ExpectNear(atWorld({x, 0, -2}), {0, 255, 0}, 2, "second metre");
 }
 
+// A normal map of two texels along u: the first bends the surface towards +u, the second towards -u
+// (0.6 sideways, 0.8 out). Nearest filtering keeps the halves exact.
+std::shared_ptr<Texture> TiltedNormals() {
+  auto t = Texture::Solid(2, 1, 204, 128, 230);
+  t->pixels[4] = 51, t->pixels[5] = 128, t->pixels[6] = 230;
+  t->filter = false;
+  return t;
+}
+
+TEST_F(WindowRender, NormalMapsBendTheSunlightPerPixel) {
+  buildScene();
+  // The sun comes from +x, 45 degrees up: a surface bent towards +x faces it, one bent away does not.
+  GameObject::Find("Sun")->transform().setRotation(LookRotation(glm::normalize(Vector3(-1, -1, 0))));
+  GameObject* floor = GameObject::Find("Floor");
+  ASSERT_TRUE(floor);
+  auto* fr = floor->GetComponent<MeshRenderer>();
+  fr->sharedMaterial->SetTexture("_BumpMap", TiltedNormals());
+  struct Case {
+    const char* what;
+    float worldUV;
+  };
+  for (Case c : {Case{"world-space tiling", 2}, Case{"the mesh's own uvs", 0}}) {
+    SCOPED_TRACE(c.what);
+    fr->sharedMaterial->SetFloat("_WorldUV", c.worldUV);
+    // With world tiling the first metre of each 2 m repeat is bent towards the sun. With the plane's
+    // own uvs (one repeat over its 40 m) the halves are the plane's two sides of the middle.
+    const Vector3 a = c.worldUV > 0 ? Vector3(-3.5f, 0, -2) : Vector3(-3, 0, -2);
+    const Vector3 b = c.worldUV > 0 ? Vector3(-2.5f, 0, -2) : Vector3(3, 0, -2);
+    RenderQuality::SetDetailOverride(0, -1);
+    frame();
+    Pixel flatA = atWorld(a), flatB = atWorld(b);
+    ExpectNear(flatA, flatB, 3, "normal maps off: the floor is even");
+    RenderQuality::SetDetailOverride(1, -1);
+    frame();
+    Pixel bentA = atWorld(a), bentB = atWorld(b);
+    EXPECT_GT(std::abs(bentA.g - bentB.g), 40) << "the two halves of the normal map light differently";
+    if (c.worldUV > 0) {
+      // Sun 0.7 at 45 degrees: flat 0.707, bent towards it 0.98, away 0.14 of it.
+      EXPECT_GT(bentA.g, flatA.g + 20) << "bent towards the sun: brighter than flat";
+      EXPECT_LT(bentB.g, flatB.g - 40) << "bent away: darker";
+    }
+  }
+  // A material without a normal map is untouched.
+  fr->sharedMaterial->textures.clear();
+  frame();
+  ExpectNear(atWorld({-3.5f, 0, -2}), atWorld({-2.5f, 0, -2}), 3, "no normal map");
+  RenderQuality::SetDetailOverride(-1, -1);
+}
+
+TEST_F(WindowRender, StaticMapGeometryDarkensTheFloorBesideIt) {
+  buildScene();
+  // A light grey floor, static, with a static 3 m wall across it at z = 2; the sun off so only the
+  // ambient light (0.3) shows.
+  GameObject::Find("Sun")->GetComponent<Light>()->intensity = 0;
+  RenderSettings::ambientLight = {1, 1, 1, 1};
+  GameObject* floor = GameObject::Find("Floor");
+  floor->isStatic = true;
+  floor->GetComponent<MeshRenderer>()->sharedMaterial->color = {0.8f, 0.8f, 0.8f, 1};
+  GameObject::Find("Cube")->SetActive(false);
+  GameObject* wall = world.CreateGameObject("Wall");
+  wall->isStatic = true;
+  wall->transform().setPosition({0, 1.5f, 2.2f});
+  wall->transform().localScale = {12, 3, 0.4f};
+  wall->AddComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>();
+  const Vector3 beside{-2, 0, 1.9f}, open{-2, 0, -3}, wallFoot{-2, 0.15f, 2.0f}, wallTop{-2, 2.8f, 2.0f};
+  for (int on : {1, 0}) {
+    SCOPED_TRACE(on ? "occlusion on" : "occlusion off");
+    RenderQuality::SetDetailOverride(-1, on);
+    frame();
+    Pixel b = atWorld(beside), o = atWorld(open), foot = atWorld(wallFoot), top = atWorld(wallTop);
+    if (on) {
+      EXPECT_LT(b.g, o.g - 25) << "the floor at the wall's foot is darker than the open floor";
+      EXPECT_LT(foot.g, top.g - 15) << "the wall is darker at its foot than at its top";
+    } else {
+      ExpectNear(b, o, 3, "no occlusion: the floor is even");
+      ExpectNear(foot, top, 3, "no occlusion: the wall is even");
+    }
+  }
+  // Objects that are not static map geometry neither cast nor receive it.
+  RenderQuality::SetDetailOverride(-1, 1);
+  wall->isStatic = false;
+  frame();
+  ExpectNear(atWorld(beside), atWorld(open), 3, "a moving object's foot");
+  RenderQuality::SetDetailOverride(-1, -1);
+}
+
 TEST_F(WindowRender, TheUiDrawsOverEveryCamera) {
   buildScene();
   // The held weapon's camera and one more drawn last (clearing to white), both drawing a black "gun"
