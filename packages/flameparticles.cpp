@@ -47,6 +47,19 @@ void FlameParticles::LateUpdate() {
   std::vector<engine::Ref<engine::GameObject>> hits;
   for (engine::Particle& p : ps->particles()) {
     if (p.age >= p.lifetime) continue;
+    if (p.age == 0) {
+      // Born inside something (a zombie pressed against the nozzle): a ray from inside a collider
+      // does not see it, so a new particle first checks where it starts.
+      std::vector<engine::Collider*> inside =
+          engine::Physics::OverlapSphere(p.position, 0.01f, layerMask, engine::QueryTriggerInteraction::Ignore);
+      if (!inside.empty() && inside[0]) {
+        p.velocity = Vector3(0);
+        p.age = p.lifetime;
+        ++collisions;
+        hits.emplace_back(&inside[0]->gameObject());
+        continue;
+      }
+    }
     Vector3 step = p.velocity * dt;
     float len = glm::length(step);
     if (len <= 1e-6f) continue;

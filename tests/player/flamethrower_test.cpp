@@ -196,6 +196,16 @@ INSTANTIATE_TEST_SUITE_P(Targets, FlameDamageTest,
                            return n;
                          });
 
+TEST(Flamethrower, AZombiePressedAgainstTheNozzleBurns) {
+  Flamer f;
+  BurnSpy* z = f.zombie(Vector3(0.2f, 1.4f, 1.1f));
+  z->gameObject().GetComponent<engine::BoxCollider>()->size = Vector3(1.5f, 2, 1.5f);  // around the nozzle
+  f.trigger(true);
+  f.rig.advance(0.5);
+  EXPECT_GT(z->hits, 15) << "flame born inside the zombie burns it";
+  EXPECT_EQ(f.jetCollision->damageNotices, z->hits);
+}
+
 TEST(Flamethrower, ThePilotLightDoesNotReachAZombieAhead) {
   Flamer f;
   BurnSpy* z = f.zombie(Vector3(0.2f, 1.4f, 3));
