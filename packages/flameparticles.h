@@ -16,8 +16,9 @@ class FlameParticles : public engine::Behaviour {
  public:
   // ---- editor ----
   float damage = 5;  // per particle that touches a target; 0 makes a harmless emitter (smoke)
-  // Layers particles collide with: not Ignore Raycast (2), the player (8) or the held weapon (10).
-  int layerMask = ~((1 << 2) | (1 << 8) | (1 << 10));
+  // Layers particles collide with: not Ignore Raycast (2), the player (8), the held weapon (10), or
+  // the zombies' waypoint and last-seen markers (11) and sight sensors (12), which shots pass too.
+  int layerMask = ~((1 << 2) | (1 << 8) | (1 << 10) | (1 << 11) | (1 << 12));
   float pilotRate = 10;
   float pilotSpeed = 0.4f;
   float pilotLifetime = 0.25f;
