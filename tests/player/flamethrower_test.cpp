@@ -264,6 +264,27 @@ TEST(Flamethrower, AnEmptyTankRefillsItselfWhileFuelIsLeft) {
   EXPECT_FLOAT_EQ(f.jet->emissionRate, flamethrower::kJetRate) << "the flame comes back with the trigger held";
 }
 
+TEST(Flamethrower, EmptyTankAndReserveClickOnlyForTheFireAxis) {
+  for (bool axis : {true, false}) {
+    SCOPED_TRACE(axis ? "Fire1 axis" : "Fire2 button");
+    Flamer f(0, 0);
+    f.rig.advance(0.5);  // the draw's one-shot is over
+    if (axis) {
+      engine::TouchInput::SetScriptedAxis("Fire1", 1);
+    } else {
+      f.trigger(true);
+    }
+    f.rig.frames(2);
+    EXPECT_EQ(f.ft->myAudioSource->isPlaying(), axis);
+    EXPECT_FALSE(f.ft->isreloading) << "nothing to refill from";
+    EXPECT_FLOAT_EQ(f.jet->emissionRate, flamethrower::kPilotRate);
+    engine::TouchInput::SetScriptedAxis("Fire1", 0);
+    f.trigger(false);
+    f.rig.frames(1);
+    EXPECT_TRUE(f.ft->canreload) << "released: a refill may start again";
+  }
+}
+
 TEST(Flamethrower, HudShowsTheFuelRoundedHalfToEven) {
   struct Case {
     float fuel;
