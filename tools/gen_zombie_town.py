@@ -294,7 +294,7 @@ def cash_of(n):
 DIALOGUES = {
     1: "They came out of the fog at sundown. Hold the crossing.",
     2: "One left. Then the road to the station is ours.",
-    3: "Listen... more of them behind the gas station. Take the heavy gun.",
+    3: "Listen... more of them behind the gas station. Take the flamethrower.",
     5: "The fences will not stop them. Watch the yards.",
     7: "The pumps are dry. We make our stand here.",
     9: "Behind you! Turn around!",
@@ -337,7 +337,7 @@ def hud():
         ui("GrenadeButton", [rect(mid, mid, [760, -320], [140, 140]), image((0.3, 0.35, 0.3, 0.9))],
            [ui("Label", [rect(mid, mid, [0, 0], [140, 60]), text("GRENADE", 24)])], active=False),
         ui("ChangeWeapon", [rect(mid, mid, [0, -200], [640, 120]), image((0.1, 0.1, 0.12, 0.85))],
-           [ui("Label", [rect(mid, mid, [0, 0], [640, 120]), text("HEAVY GUN READY", 40, LAMP)])], active=False),
+           [ui("Label", [rect(mid, mid, [0, 0], [640, 120]), text("FLAMETHROWER READY", 40, LAMP)])], active=False),
         ui("PlayerDialogue0", [rect(mid, mid, [-300, 120], [520, 90]), text("That was the last of them.", 32)], active=False),
         ui("PlayerDialogue1", [rect(mid, mid, [-300, 120], [520, 90]), text("Now we are talking.", 32)], active=False),
         ui("PlayerDialogue2", [rect(mid, mid, [-300, 120], [520, 90]), text("Quiet again. For now.", 32)], active=False),
