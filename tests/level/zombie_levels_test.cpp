@@ -197,6 +197,37 @@ TEST_F(ZombieLevels, TheShopsZombieGunsAreSlotsFiveAndSix) {
   }
 }
 
+TEST_F(ZombieLevels, LevelThreeHandsTheFlamethrowerOverAfterItsCutScene) {
+  PlayerPrefs::SetInt("zombiegun", 0);
+  LevelManager* lm = load(3);
+  InGameProperties* hud = InGameProperties::Instance();
+  GameManager* gm = GameManager::Instance();
+  ASSERT_TRUE(lm && hud && gm && gm->playerController);
+  gm->playerController->hitpoints = gm->playerController->maxhitpoints = 1e6f;  // the waves keep coming
+  weaponselector* ws = weaponselector::Instance();
+  ASSERT_NE(ws, nullptr);
+  tw.advance(0.5);
+  ASSERT_EQ(ws->currentweapon, 5);
+  hud->bodyShotIndex = 3;
+  lm->CutSceneInMid();
+  ASSERT_TRUE(lm->_isCutscenePlay);
+  bool panelShown = false;
+  for (int i = 0; i < 40 * 10 && ws->currentweapon != 6; ++i) {
+    tw.advance(0.1);
+    panelShown |= lm->changeWeaponPanel[0]->activeSelf();
+  }
+  EXPECT_TRUE(panelShown) << "the panel announces it";
+  ASSERT_EQ(ws->currentweapon, 6);
+  tw.advance(0.2);
+  engine::GameObject& held = ws->Weapons[6]->gameObject();
+  EXPECT_TRUE(held.activeInHierarchy());
+  EXPECT_NE(held.GetComponent<flamethrower>(), nullptr);
+  EXPECT_FALSE(ws->Weapons[5]->gameObject().activeSelf());
+  EXPECT_FALSE(lm->changeWeaponPanel[0]->activeSelf());
+  EXPECT_TRUE(lm->playerDialogues[1]->activeSelf());
+  EXPECT_EQ(ws->currentammo, 40) << "the tank shows on the HUD";
+}
+
 TEST_F(ZombieLevels, LevelOneStartsSevenSecondsLateBehindItsStarterScene) {
   LevelManager* lm = load(1);
   ASSERT_NE(lm, nullptr);
