@@ -11,6 +11,7 @@
 #include "engine/util/random.h"
 #include "level/gamemanager.h"
 #include "level/ingameproperties.h"
+#include "level/killfeed.h"
 #include "packages/indicator/offscreenindicator.h"
 #include "packages/soldier/soldierai.h"
 #include "player/playercontroller.h"
@@ -98,14 +99,53 @@ engine::GameObject* TeamDeathManager::spawnBot(const std::shared_ptr<engine::Pre
   }
   engine::GameObject* bot = engine::Instantiate(tpl, at.position(), at.rotation());
   if (!bot) return nullptr;
+  bot->name = team == SoldierAI::kPlayerTeam ? "Blue" + std::to_string(++friendNumber_)
+                                             : "Red" + std::to_string(++enemyNumber_);
   // The side comes from the template that made the bot, whatever the template file says.
   if (auto* ai = bot->GetComponent<SoldierAI>()) {
+    // Spread out: head first for the contested point fewest of the side are making for.
+    ai->roamIndex = leastClaimedPoint(team);
     ai->team = team;
     // Bots close in further than soldiers holding a post, so fights in the lanes are decided.
     ai->fireRange = std::min(ai->fireRange, kBotFireRange);
+    ai->roamPoints = contestedPoints;
   }
   bot->SetActive(true);  // templates wait inactive; a match brings them straight in
   return bot;
+}
+
+int TeamDeathManager::leastClaimedPoint(int team) const {
+  if (contestedPoints.empty()) return -1;
+  std::vector<int> claims(contestedPoints.size(), 0);
+  for (const auto* list : {&playerTeamList, &enemyTeamList})
+    for (const auto& t : *list)
+      if (t)
+        if (auto* ai = t->gameObject().GetComponent<SoldierAI>())
+          if (!ai->dead && ai->team == team && ai->roamIndex >= 0 && size_t(ai->roamIndex) < claims.size())
+            ++claims[size_t(ai->roamIndex)];
+  const int fewest = *std::min_element(claims.begin(), claims.end());
+  std::vector<int> open;
+  for (size_t i = 0; i < claims.size(); ++i)
+    if (claims[i] == fewest && contestedPoints[i]) open.push_back(int(i));
+  if (open.empty()) return -1;
+  return open[size_t(engine::Random::Range(0, int(open.size())))];
+}
+
+engine::Transform* TeamDeathManager::freeSpawnPoint(const std::vector<engine::Ref<engine::Transform>>& points,
+                                                    int team) const {
+  constexpr float kTaken = 1.5f;  // a bot this near stands on the point
+  const auto& side = team == SoldierAI::kPlayerTeam ? playerTeamList : enemyTeamList;
+  std::vector<engine::Transform*> open;
+  for (const auto& p : points) {
+    if (!p) continue;
+    bool taken = false;
+    for (const auto& t : side)
+      if (t && glm::distance(glm::vec2(t->position().x, t->position().z), glm::vec2(p->position().x, p->position().z)) < kTaken)
+        taken = true;
+    if (!taken) open.push_back(p.get());
+  }
+  if (open.empty()) return RandomPoint(points);
+  return open[size_t(engine::Random::Range(0, int(open.size())))];
 }
 
 void TeamDeathManager::EnemyTeamSpawn() {
@@ -150,19 +190,32 @@ void TeamDeathManager::PlayerSpawn() {
 
 // ---- deaths -----------------------------------------------------------------------------------
 
+void TeamDeathManager::reportKill(engine::Transform* victim, bool enemyDied) {
+  if (!killFeed || !victim) return;
+  std::string killer;
+  if (auto* ai = victim->gameObject().GetComponent<SoldierAI>()) {
+    if (ai->lastAttacker) killer = ai->lastAttacker->gameObject().name;
+    else if (ai->lastHitByPlayer && enemyDied) killer = "YOU";
+  }
+  KillFeed::Side side = killer.empty() ? KillFeed::Side::Nobody : enemyDied ? KillFeed::Side::Ours : KillFeed::Side::Theirs;
+  killFeed->Push(killer, victim->gameObject().name, side);
+}
+
 void TeamDeathManager::PlayerTeamDead(engine::Transform* x) {
   ++playerDeathCount;
+  reportKill(x, false);
   Stats();
   RemoveFrom(playerTeamList, x);
   Voice(AudioType::TdmVoice);
   if (int(playerTeamList.size()) <= kFriendlyRefillAt)
-    if (engine::Transform* point = RandomPoint(playerTeamSpawnPoints))
+    if (engine::Transform* point = freeSpawnPoint(playerTeamSpawnPoints, SoldierAI::kPlayerTeam))
       if (engine::GameObject* bot = spawnBot(playerTeam, *point, SoldierAI::kPlayerTeam))
         playerTeamList.emplace_back(&bot->transform());
 }
 
 void TeamDeathManager::EnemyTeamDead(engine::Transform* x) {
   ++enemyDeathCount;
+  reportKill(x, true);
   Stats();
   RemoveFrom(enemyTeamList, x);
   Voice(AudioType::TdmVoice);
@@ -172,7 +225,7 @@ void TeamDeathManager::EnemyTeamDead(engine::Transform* x) {
 void TeamDeathManager::EnemyTeamSpawnByTime() {
   std::erase_if(enemyTeamList, [](const engine::Ref<engine::Transform>& t) { return !t; });
   if (int(enemyTeamList.size()) > kEnemyRefillAt) return;
-  if (engine::Transform* point = RandomPoint(enemyTeamSpawnPoints))
+  if (engine::Transform* point = freeSpawnPoint(enemyTeamSpawnPoints, 0))
     if (engine::GameObject* bot = spawnBot(enemyTeam, *point, 0)) enemyTeamList.emplace_back(&bot->transform());
 }
 
@@ -181,6 +234,11 @@ void TeamDeathManager::PlayerDead() {
   if (!hud || _isplayerDead || hud->isReloadTime) return;
   _isplayerDead = true;
   ++playerDeathCount;
+  if (killFeed) {
+    engine::Transform* shooter = playercontroller::lastBulletSource.get();
+    const bool byBot = shooter && shooter->gameObject().GetComponent<SoldierAI>();
+    killFeed->Push(byBot ? shooter->gameObject().name : "", "YOU", byBot ? KillFeed::Side::Theirs : KillFeed::Side::Nobody);
+  }
   StartCoroutine(Respawning());
   Voice(AudioType::FemaleDeath);
   Stats();
@@ -196,7 +254,14 @@ engine::Routine TeamDeathManager::Respawning() {
   SetActive(playerMulti, true);
   body->setEnabled(false);
   if (gm->reference.size() > 1) SetActive(gm->reference[1], false);
-  co_await engine::WaitForSeconds{kRespawnSeconds};
+  // The count-down shows the whole seconds left, frame by frame, until the wait is over.
+  const double back = engine::Time::time + kRespawnSeconds;
+  while (engine::Time::time + 1e-9 < back) {
+    respawnLeft = float(back - engine::Time::time);
+    if (respawnCountdown) respawnCountdown->text = "RESPAWN IN " + std::to_string(int(std::ceil(respawnLeft - 1e-4f)));
+    co_await engine::NextFrame{};
+  }
+  respawnLeft = 0;
   if (bodyRef) bodyRef->setEnabled(true);
   if (weaponselector* carrier = weaponselector::Instance()) carrier->SwitchWeapon(PlayerPrefs::GetInt("Weapon"));
   InitilizedPlayer();
@@ -346,6 +411,10 @@ void TeamDeathManager::Describe(engine::TypeInfo<TeamDeathManager>& t) {
       .field("playerMulti", &TeamDeathManager::playerMulti)
       .field("_isplayerDead", &TeamDeathManager::_isplayerDead)
       .field("tdmReward", &TeamDeathManager::tdmReward)
+      .field("contestedPoints", &TeamDeathManager::contestedPoints)
+      .field("killFeed", &TeamDeathManager::killFeed)
+      .field("respawnCountdown", &TeamDeathManager::respawnCountdown)
+      .field("respawnLeft", &TeamDeathManager::respawnLeft)
       .field("matchResult", &TeamDeathManager::matchResult)
       .field("cashPaid", &TeamDeathManager::cashPaid)
       .method("IntializeTeam", &TeamDeathManager::IntializeTeam)

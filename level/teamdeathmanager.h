@@ -16,6 +16,8 @@
 #include "engine/core/world.h"
 #include "engine/ui/graphics.h"
 
+class KillFeed;
+
 class TeamDeathManager : public engine::Behaviour {
  public:
   static inline engine::Ref<TeamDeathManager> localinstance;
@@ -65,6 +67,14 @@ class TeamDeathManager : public engine::Behaviour {
   bool _isplayerDead = false;
   bool tdmReward = false;  // a double-reward video was asked for from this screen
 
+  // ---- the bots' roaming and the match HUD's extras ----
+  // Points of the arena the bots walk between while they have nobody to fight (lane middles and
+  // crossings); each new bot heads first for the one fewest of its side are heading for.
+  std::vector<engine::Ref<engine::Transform>> contestedPoints;
+  engine::Ref<KillFeed> killFeed;
+  engine::Ref<engine::Text> respawnCountdown;  // "RESPAWN IN 2", "RESPAWN IN 1" while the player is down
+  float respawnLeft = 0;                       // seconds until the player is back (0: not waiting)
+
   // ---- state kept for the console and tests ----
   int matchResult = 0;  // 0 running, 1 victory, 2 defeat (the first end started)
   int cashPaid = 0;     // victory payments made
@@ -101,6 +111,12 @@ class TeamDeathManager : public engine::Behaviour {
 
  private:
   engine::GameObject* spawnBot(const std::shared_ptr<engine::Prefab>& tpl, engine::Transform& at, int team);
+  // A uniformly random spawn point of `points` with no living bot of `team` standing on it (any
+  // point when all are taken), so replacements do not come in on top of each other.
+  engine::Transform* freeSpawnPoint(const std::vector<engine::Ref<engine::Transform>>& points, int team) const;
+  int leastClaimedPoint(int team) const;
+  void reportKill(engine::Transform* victim, bool enemyDied);
+  int enemyNumber_ = 0, friendNumber_ = 0;  // bots named Red1.., Blue1.. in order of arrival
   void setIndicators(bool on);
   void writeFigures(size_t index);
   void startEnd(int result);

@@ -3,8 +3,10 @@
 
 The arena lies east of the yard (centre x = 160): a walled field with the player's base in the
 south and the enemy base in the north, three lanes split by two long walls with crossings in the
-middle, low cover along every lane, and spawn points per side. The prefab's root holds the match
-controller and its clock; the geometry and the match HUD are shown only in a match.
+middle, low cover along every lane, spawn points per side and the contested points the bots walk
+between (two in each lane, one in each crossing). The prefab's root holds the match controller and
+its clock; the geometry and the match HUD (clock, scores, kill feed, respawn count-down) are shown
+only in a match.
 
 Run from anywhere: python3 tools/gen_arena.py [--out DIR]. Deterministic; re-running overwrites
 the file with identical bytes.
@@ -51,6 +53,11 @@ PLAYER_SPAWNS = [("P0", -3, -35, 0), ("P1", 3, -35, 0), ("P2", 0, -37, 0)]
 FRIEND_SPAWNS = [("F0", -20, -33, 0), ("F1", 0, -31, 0), ("F2", 20, -33, 0), ("F3", -12, -36, 0), ("F4", 12, -36, 0)]
 ENEMY_SPAWNS = [("E0", -20, 33, 180), ("E1", 0, 31, 180), ("E2", 20, 33, 180), ("E3", -8, 36, 180),
                 ("E4", 8, 36, 180), ("E5", -14, 30, 180)]
+
+# Contested points the bots roam between: (name, x offset, z).
+CONTESTED = [("WestSouth", -20, -8), ("WestNorth", -20, 8), ("MidSouth", 0, -10), ("MidNorth", 0, 10),
+             ("EastSouth", 20, -8), ("EastNorth", 20, 8), ("CrossWest", -10, 0), ("CrossEast", 10, 0)]
+FEED_LINES = 4
 
 ENEMY_TEMPLATE = "asset:prefabs/soldiers/soldier_a.json"
 FRIEND_TEMPLATE = "asset:prefabs/soldiers/soldier_b.json"
@@ -101,11 +108,21 @@ def geometry():
     return {"name": "Map", "children": parts}
 
 
-def label(name, text, anchor, pos, size=30):
+def label(name, text, anchor, pos, size=30, width=220, align="MiddleCenter"):
     return {"name": name, "components": [
-        {"type": "RectTransform", "fields": {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": [220, 44]}},
-        {"type": "Text", "fields": {"text": text, "fontSize": size, "color": [0.95, 0.95, 0.95, 1], "alignment": "MiddleCenter",
+        {"type": "RectTransform", "fields": {"anchorMin": anchor, "anchorMax": anchor, "anchoredPosition": pos, "sizeDelta": [width, 44]}},
+        {"type": "Text", "fields": {"text": text, "fontSize": size, "color": [0.95, 0.95, 0.95, 1], "alignment": align,
                                     "raycastTarget": False, "wrap": False, "fontStyle": "Bold"}}]}
+
+
+def kill_feed():
+    top_right = [1, 1]
+    lines = [label(f"Line{i}", "", top_right, [-190, -30 - 30 * i], 20, 360, "MiddleRight") for i in range(FEED_LINES)]
+    return {"name": "KillFeed", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}},
+        {"type": "KillFeed", "fields": {"lines": [f"/Arena/MatchHud/KillFeed/Line{i}#Text" for i in range(FEED_LINES)],
+                                        "holdSeconds": 5}}],
+        "children": lines}
 
 
 def hud():
@@ -118,7 +135,8 @@ def hud():
                      label("Ours", "0", top, [-170, -62]),
                      label("TheirsCaption", "ENEMY", top, [170, -30], 22),
                      label("Theirs", "0", top, [170, -62]),
-                     dict(label("Respawn", "RESPAWNING", [0.5, 0.5], [0, 60], 36), active=False)]}
+                     kill_feed(),
+                     dict(label("Respawn", "RESPAWN IN 2", [0.5, 0.5], [0, 60], 36, 420), active=False)]}
 
 
 def arena():
@@ -136,6 +154,9 @@ def arena():
         "playerStats": ["/Arena/MatchHud/Ours#Text"],
         "enemyStats": ["/Arena/MatchHud/Theirs#Text"],
         "playerMulti": "/Arena/MatchHud/Respawn",
+        "contestedPoints": ["/Arena/Contested/" + p[0] for p in CONTESTED],
+        "killFeed": "/Arena/MatchHud/KillFeed#KillFeed",
+        "respawnCountdown": "/Arena/MatchHud/Respawn#Text",
         "controller": ["/Canvas/Objectives"],
         "tDmEnable": ["/Arena/Map", "/Arena/MatchHud"],
     }
@@ -144,7 +165,8 @@ def arena():
         {"type": "Timer", "fields": {"enabled": False, "totalTime": MATCH_SECONDS, "timer": "/Arena/MatchHud/Clock#Text"}}],
         "children": [geometry(), hud(),
                      {"name": "Spawns", "children": [spawns("Player", PLAYER_SPAWNS), spawns("Friend", FRIEND_SPAWNS),
-                                                     spawns("Enemy", ENEMY_SPAWNS)]}]}
+                                                     spawns("Enemy", ENEMY_SPAWNS)]},
+                     {"name": "Contested", "children": [point(n, x, z, 0) for n, x, z in CONTESTED]}]}
 
 
 def write(out, rel, data):

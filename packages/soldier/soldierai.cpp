@@ -99,6 +99,7 @@ void SoldierAI::Damage(float amount) { pendingMessages_.push_back(amount); }
 void SoldierAI::ApplyHitBoxDamage(float amount, bool) {
   // The shot's own "Damage" message arrived just before this; the hit box's figure is the one that counts.
   if (!pendingMessages_.empty()) pendingMessages_.erase(pendingMessages_.begin());
+  if (team == kPlayerTeam) return;  // no friendly fire: the player's shots pass over his own side
   TakeDamage(amount, nullptr);
 }
 
@@ -107,11 +108,14 @@ void SoldierAI::LateUpdate() {
   if (pendingMessages_.empty()) return;
   std::vector<float> left;
   left.swap(pendingMessages_);
+  if (team == kPlayerTeam) return;  // the player's blasts and punches spare his own side
   for (float a : left) TakeDamage(a, nullptr);
 }
 
 void SoldierAI::TakeDamage(float amount, Transform* attacker) {
   if (dead || amount <= 0) return;
+  lastAttacker = attacker;
+  lastHitByPlayer = attacker == nullptr;
   health -= amount;
   if (health <= 0) {
     health = 0;
@@ -258,8 +262,9 @@ void SoldierAI::chooseTarget() {
   }
   targetVisible = false;
   if (target && !IsEnemy(target->gameObject())) target.reset();
-  if (!target && engine::Time::time - fieldSince_ >= alertAfter) {
-    // Long enough in the field: it comes for the nearest enemy it knows of, seen or not.
+  if (!target && roamPoints.empty() && engine::Time::time - fieldSince_ >= alertAfter) {
+    // Long enough in the field: it comes for the nearest enemy it knows of, seen or not (a roaming
+    // soldier goes on roaming instead).
     float nd = 1e30f;
     Transform* nearest = nullptr;
     auto any = [&](Transform& t) {
@@ -361,6 +366,19 @@ void SoldierAI::think() {
       Transform* p = player();
       if (p && glm::length(Flat(p->position() - me)) > followDistance) setDestination(p->position());
       else stopMoving();
+    } else if (!roamPoints.empty()) {
+      state = SoldierState::Guard;
+      if (roamIndex < 0 || roamIndex >= int(roamPoints.size()) || !roamPoints[size_t(roamIndex)]) PickNextRoamPoint();
+      const auto& goal = roamPoints[size_t(roamIndex)];
+      if (!goal) {
+        stopMoving();
+      } else if (glm::length(Flat(goal->position() - me)) <= roamArrive) {
+        ++roamVisits;
+        PickNextRoamPoint();
+        if (roamPoints[size_t(roamIndex)]) setDestination(roamPoints[size_t(roamIndex)]->position());
+      } else {
+        setDestination(goal->position());
+      }
     } else {
       stopMoving();
     }
@@ -393,6 +411,26 @@ void SoldierAI::think() {
   }
   state = SoldierState::Engage;
   setDestination(threat);
+}
+
+void SoldierAI::PickNextRoamPoint() {
+  const int n = int(roamPoints.size());
+  if (n == 0) {
+    roamIndex = -1;
+    return;
+  }
+  if (n == 1) {
+    roamIndex = 0;
+    return;
+  }
+  if (roamIndex < 0 || roamIndex >= n) {
+    roamIndex = engine::Random::Range(0, n);
+    return;
+  }
+  // Any point but the one it stands at, each as likely.
+  int next = engine::Random::Range(0, n - 1);
+  if (next >= roamIndex) ++next;
+  roamIndex = next;
 }
 
 void SoldierAI::move(float) {
@@ -553,6 +591,9 @@ void SoldierAI::Describe(engine::TypeInfo<SoldierAI>& t) {
       .field("fireRange", &SoldierAI::fireRange)
       .field("coverRadius", &SoldierAI::coverRadius)
       .field("followDistance", &SoldierAI::followDistance)
+      .field("roamPoints", &SoldierAI::roamPoints)
+      .field("roamIndex", &SoldierAI::roamIndex)
+      .field("roamArrive", &SoldierAI::roamArrive)
       .field("damage", &SoldierAI::damage)
       .field("fireInterval", &SoldierAI::fireInterval)
       .field("burstMin", &SoldierAI::burstMin)
@@ -574,6 +615,9 @@ void SoldierAI::Describe(engine::TypeInfo<SoldierAI>& t) {
       .field("reloading", &SoldierAI::reloading)
       .field("currentReaction", &SoldierAI::currentReaction)
       .field("currentSpread", &SoldierAI::currentSpread)
+      .field("lastAttacker", &SoldierAI::lastAttacker)
+      .field("lastHitByPlayer", &SoldierAI::lastHitByPlayer)
+      .field("roamVisits", &SoldierAI::roamVisits)
       .method("Damage", &SoldierAI::Damage)
       .method("Die", &SoldierAI::Die);
 }

@@ -8,8 +8,13 @@
 // message (explosions, punches).
 //
 // Sides: `team` 0 fights for the enemy, 1 for the player (the player counts as team 1). A soldier
-// targets the nearest visible living enemy of the other side; bullets never hurt its own side. The
-// companion is a team-1 soldier with `isCompanion`, who follows the player between fights.
+// targets the nearest visible living enemy of the other side; bullets never hurt its own side, and
+// the player's shots, blasts and punches never hurt a team-1 soldier. The companion is a team-1
+// soldier with `isCompanion`, who follows the player between fights.
+//
+// Roaming: a soldier given `roamPoints` (the contested points of a deathmatch arena) walks from
+// one to another while it has nobody to fight, instead of holding its post; it fights whoever it
+// meets on the way and goes back to roaming when the fight is over.
 //
 // A shot is a ray from the gun's muzzle towards the target with spread; it stops at the first solid
 // thing it meets, and a soldier does not pull the trigger at all while the line from its eyes or
@@ -72,6 +77,9 @@ class SoldierAI : public engine::Behaviour, public combat::HealthTarget {
   float fireRange = 25;      // it closes in to this distance
   float coverRadius = 8;     // static colliders this near may hide it
   float followDistance = 4;  // the companion keeps this close to the player between fights
+  std::vector<engine::Ref<engine::Transform>> roamPoints;  // walked between while there is no fight
+  int roamIndex = -1;        // the point it is heading for (-1: none yet)
+  float roamArrive = 1.5f;   // this near counts as reached
 
   // ---- gun ----
   float damage = 4;          // per bullet on the player; soldiers take it times the hit box's multiplier
@@ -97,6 +105,9 @@ class SoldierAI : public engine::Behaviour, public combat::HealthTarget {
   bool reloading = false;
   float currentReaction = 0.7f;  // after the difficulty
   float currentSpread = 0.05f;
+  engine::Ref<engine::Transform> lastAttacker;  // the soldier behind the last damage, when it was one
+  bool lastHitByPlayer = false;                  // the last damage was the player's
+  int roamVisits = 0;                            // roam points reached
 
   // ---- operations ----
   // Player shots through a hit box (already multiplied).
@@ -106,6 +117,8 @@ class SoldierAI : public engine::Behaviour, public combat::HealthTarget {
   void Damage(float amount);
   // Any damage, with the one who dealt it (null: the player).
   void TakeDamage(float amount, engine::Transform* attacker);
+  // The next roam point after the one just reached: a uniformly random other one.
+  void PickNextRoamPoint();
   void Die();
 
   bool IsEnemy(const engine::GameObject& other) const;  // a living opponent of this soldier's side

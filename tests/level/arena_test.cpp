@@ -1,12 +1,15 @@
 // The deathmatch arena in the campaign scene: a match shows it, sets both sides up and puts the
-// player in its base; every respawn point of either side stands on the navigation mesh, clear of
-// geometry, and reaches every other; a campaign level keeps the arena hidden.
+// player in its base; every respawn point of either side and every contested point stands on the
+// navigation mesh, clear of geometry, and reaches every other; a campaign level keeps the arena
+// hidden; a whole match with the player standing still is fought out by the bots and ended by
+// its rules.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "core/applicationcontroller.h"
+#include "engine/analytics/analytics.h"
 #include "engine/core/assets.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
@@ -15,9 +18,11 @@
 #include "engine/nav/navmesh.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/player_prefs.h"
+#include "level/killfeed.h"
 #include "level/teamdeathmanager.h"
 #include "packages/soldier/soldierai.h"
 #include "player/playercontroller.h"
+#include "services/analyticsmanager.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -93,7 +98,9 @@ TEST_F(Arena, AMatchShowsItAndEverySpawnIsOnTheMeshClearAndReachable) {
   engine::NavMesh* mesh = tw->service<engine::NavigationService>().navMesh();
   ASSERT_NE(mesh, nullptr);
   std::vector<std::pair<std::string, engine::Vector3>> points;
-  for (auto* list : {&tdm->playerSpawnPoints, &tdm->playerTeamSpawnPoints, &tdm->enemyTeamSpawnPoints})
+  ASSERT_GE(tdm->contestedPoints.size(), 3u);
+  for (auto* list : {&tdm->playerSpawnPoints, &tdm->playerTeamSpawnPoints, &tdm->enemyTeamSpawnPoints,
+                     &tdm->contestedPoints})
     for (auto& p : *list) {
       ASSERT_TRUE(p);
       points.emplace_back(p->gameObject().name, p->position());
@@ -112,6 +119,82 @@ TEST_F(Arena, AMatchShowsItAndEverySpawnIsOnTheMeshClearAndReachable) {
     EXPECT_EQ(path.status, engine::NavMeshPathStatus::PathComplete) << name << ": not reachable from the player's base";
     EXPECT_TRUE(StandsClear(at)) << name << ": inside geometry";
   }
+}
+
+// Which of the three lanes a point of the arena lies in (0 west, 1 middle, 2 east).
+int Lane(const engine::Vector3& at, float centreX) {
+  const float x = at.x - centreX;
+  return x < -10 ? 0 : x > 10 ? 2 : 1;
+}
+
+// A whole match: the bots fight on their own while the player stands still and never fires. It
+// is checked all along (nobody aims at their own side, both sides go down all three lanes, each
+// death reaches the kill feed) and at the end, which must be one of the three rules with its
+// score, cash key and events.
+TEST_F(Arena, AWholeMatchIsFoughtOutByTheBotsAndEndsByItsRules) {
+  engine::PlayerPrefs::SetInt("Cash", 0);
+  engine::PlayerPrefs::SetInt("AutoShoot", 0);
+  tw->CreateGameObject("Analytics")->AddComponent<Analyticsmanager>();
+  tw.frames(1);
+  engine::Analytics::Take();
+  load(GameTypes::Multiplayer);
+  TeamDeathManager* tdm = TeamDeathManager::Instance();
+  ASSERT_NE(tdm, nullptr);
+  ASSERT_TRUE(tdm->killFeed);
+  Timer* clock = engine::FindByPath(tw.world(), "/Arena")->GetComponent<Timer>();
+  clock->totalTime = 150;
+  const float centreX = engine::FindByPath(tw.world(), "/Arena/Map/Ground")->transform().position().x;
+  const engine::Vector3 playerAt = tdm->player->position();
+
+  bool lanes[2][3] = {};
+  int feedBefore = tdm->killFeed->entries;
+  int feedMissing = 0;
+  for (int step = 0; step < 60 * 5 * 40 && tdm->matchResult == 0; ++step) {  // at most 200 s
+    tw.frames(1);
+    if (step % 12) continue;
+    for (SoldierAI* s : tw->FindObjectsOfType<SoldierAI>()) {
+      if (s->dead) continue;
+      lanes[s->team][Lane(s->transform().position(), centreX)] = true;
+      if (!s->target) continue;
+      if (auto* other = s->target->gameObject().GetComponent<SoldierAI>())
+        ASSERT_NE(other->team, s->team) << s->gameObject().name << " aims at its own side";
+      else
+        ASSERT_EQ(s->team, 0) << s->gameObject().name << ": only the enemy side fights the player";
+    }
+    const int deaths = TeamDeathManager::enemyDeathCount + TeamDeathManager::playerDeathCount;
+    feedMissing = deaths - (tdm->killFeed->entries - feedBefore);
+    ASSERT_EQ(feedMissing, 0) << "a death the kill feed did not show";
+  }
+  ASSERT_NE(tdm->matchResult, 0) << "the clock should have ended it";
+  tw.advance(4);  // the end routine's wait
+
+  const int ours = TeamDeathManager::enemyDeathCount, theirs = TeamDeathManager::playerDeathCount;
+  SCOPED_TRACE(std::to_string(ours) + " vs " + std::to_string(theirs));
+  EXPECT_GT(ours, 0) << "the player's side never scored";
+  EXPECT_GT(theirs, 0) << "the enemy side never scored";
+  for (int team = 0; team < 2; ++team)
+    for (int lane = 0; lane < 3; ++lane) EXPECT_TRUE(lanes[team][lane]) << "team " << team << " never used lane " << lane;
+  int expected;
+  if (ours >= TeamDeathManager::kVictoryKills) expected = 1;
+  else if (theirs >= TeamDeathManager::kDefeatLosses) expected = 2;
+  else expected = ours < theirs ? 2 : 1;
+  EXPECT_EQ(tdm->matchResult, expected);
+  EXPECT_EQ(engine::PlayerPrefs::GetInt("Cash"), expected == 1 ? 500 : 0);
+  EXPECT_EQ(engine::Time::timeScale, 0.f);
+  EXPECT_TRUE(active(expected == 1 ? "/Canvas/Victory" : "/Canvas/Defeat"));
+  EXPECT_EQ(engine::FindByPath(tw.world(), "/Arena/MatchHud/Ours")->GetComponent<engine::Text>()->text,
+            std::to_string(std::min(ours, 30)));
+  std::vector<std::string> custom;
+  for (const auto& e : engine::Analytics::Take())
+    if (e.kind == engine::AnalyticsKind::Custom && e.name.rfind("T", 0) == 0) custom.push_back(e.name);
+  std::vector<std::string> want{"TDMStart"};
+  if (clock->timerIsRunning && ours < 30 && theirs < 31) want.push_back(expected == 1 ? "TimerVictory" : "TimerDefeat");
+  want.push_back(expected == 1 ? "TDMVictory" : "TDMFail");
+  EXPECT_EQ(custom, want);
+  // The player never moved of his own accord: he is where he started or at a spawn point.
+  bool home = glm::distance(tdm->player->position(), playerAt) < 0.5f;
+  for (auto& p : tdm->playerSpawnPoints) home |= glm::distance(p->position(), tdm->player->position()) < 0.5f;
+  EXPECT_TRUE(home);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // match, and real soldier bots sorted into their sides and reported through the death contract.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "engine/util/debug.h"
 #include "level/gamemanager.h"
 #include "level/ingameproperties.h"
+#include "level/killfeed.h"
 #include "level/teamdeathmanager.h"
 #include "packages/soldier/soldierai.h"
 #include "player/playercontroller.h"
@@ -41,6 +43,7 @@ class TeamDeathTest : public ::testing::Test {
     ApplicationController::modeTypes = GameTypes::Multiplayer;
     engine::Time::timeScale = 1;
     TeamDeathManager::localinstance = nullptr;
+    playercontroller::lastBulletSource = nullptr;
     PlayerPrefs::SetInt("Cash", 0);
   }
   void TearDown() override {
@@ -96,6 +99,11 @@ class TeamDeathTest : public ::testing::Test {
       for (int i = 0; i < 2; ++i) list->push_back(Label("Figure"));
     tdm->playerMulti = engine::Ref<GameObject>(tw()->CreateGameObject("Dead"));
     tdm->playerMulti->SetActive(false);
+    tdm->respawnCountdown = Label("Count");
+    GameObject* feedGo = tw()->CreateGameObject("Feed");
+    tdm->killFeed = feedGo->AddComponent<KillFeed>();
+    for (int i = 0; i < 3; ++i) tdm->killFeed->lines.push_back(Label("FeedLine" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i) tdm->contestedPoints.push_back(Point("C" + std::to_string(i), {float(i) * 6 - 9, 0, 0}));
     tdm->controller.emplace_back(tw()->CreateGameObject("CampaignOnly"));
     tdm->tDmEnable.emplace_back(tw()->CreateGameObject("Arena"));
     return tdm;
@@ -243,10 +251,21 @@ TEST_F(TeamDeathTest, PlayerRespawnsTwoSecondsLaterWithDeathmatchHealth) {
   EXPECT_TRUE(tdm->_isplayerDead);
   EXPECT_TRUE(tdm->playerMulti->activeSelf());
   EXPECT_FALSE(body->enabled());
-  tw().advance(1.8);
+  // The count-down on the HUD, and the death in the kill feed (no soldier shot him).
+  EXPECT_EQ(tdm->respawnCountdown->text, "RESPAWN IN 2");
+  EXPECT_GT(tdm->respawnLeft, 1.8f);
+  EXPECT_EQ(tdm->killFeed->lines[0]->text, "YOU down");
+  EXPECT_EQ(tdm->killFeed->entries, 1);
+  tw().advance(0.9);
+  EXPECT_EQ(tdm->respawnCountdown->text, "RESPAWN IN 2");
+  tw().advance(0.2);
+  EXPECT_EQ(tdm->respawnCountdown->text, "RESPAWN IN 1");
+  tw().advance(0.7);
   EXPECT_TRUE(tdm->_isplayerDead);
+  EXPECT_EQ(tdm->respawnCountdown->text, "RESPAWN IN 1");
   tw().advance(0.2);
   EXPECT_FALSE(tdm->_isplayerDead);
+  EXPECT_EQ(tdm->respawnLeft, 0.f);
   EXPECT_FALSE(tdm->playerMulti->activeSelf());
   EXPECT_TRUE(body->enabled());
   EXPECT_EQ(body->hitpoints, 20.f);
@@ -254,20 +273,69 @@ TEST_F(TeamDeathTest, PlayerRespawnsTwoSecondsLaterWithDeathmatchHealth) {
   EXPECT_TRUE(gm->reference[0]->activeSelf());
 }
 
-TEST_F(TeamDeathTest, BotsAreReplaced) {
+// No two living bots of a side stand on one spawn point.
+void ExpectSpreadOut(const std::vector<engine::Ref<engine::Transform>>& side) {
+  for (size_t i = 0; i < side.size(); ++i)
+    for (size_t j = i + 1; j < side.size(); ++j)
+      EXPECT_GT(glm::distance(side[i]->position(), side[j]->position()), 1.5f)
+          << side[i]->gameObject().name << " came in on " << side[j]->gameObject().name;
+}
+
+TEST_F(TeamDeathTest, BotsAreReplacedOnFreeSpawnPoints) {
   build();
   tw().frames(1);
   ASSERT_EQ(tdm->enemyTeamList.size(), 4u);
   ASSERT_EQ(tdm->playerTeamList.size(), 3u);
-  killFriends(1);  // 2 left: one arrives at once
-  EXPECT_EQ(tdm->playerTeamList.size(), 3u);
-  killEnemies(1);
-  EXPECT_EQ(tdm->enemyTeamList.size(), 3u);
-  tw().advance(2.9);
-  EXPECT_EQ(tdm->enemyTeamList.size(), 3u);
-  tw().advance(0.2);
-  EXPECT_EQ(tdm->enemyTeamList.size(), 4u);
+  EXPECT_EQ(tdm->enemyTeamList[0]->gameObject().name, "Red1");
+  EXPECT_EQ(tdm->playerTeamList[2]->gameObject().name, "Blue3");
+  for (int round = 0; round < 12; ++round) {
+    SCOPED_TRACE(round);
+    killFriends(1);  // 2 left: one arrives at once
+    EXPECT_EQ(tdm->playerTeamList.size(), 3u);
+    ExpectSpreadOut(tdm->playerTeamList);
+    killEnemies(1);
+    EXPECT_EQ(tdm->enemyTeamList.size(), 3u);
+    tw().advance(2.9);
+    EXPECT_EQ(tdm->enemyTeamList.size(), 3u);
+    tw().advance(0.2);
+    EXPECT_EQ(tdm->enemyTeamList.size(), 4u);
+    ExpectSpreadOut(tdm->enemyTeamList);
+  }
   for (auto& t : tdm->enemyTeamList) EXPECT_TRUE(t->gameObject().activeSelf());
+  EXPECT_EQ(tdm->playerTeamList.back()->gameObject().name, "Blue15");
+}
+
+TEST(KillFeedTest, NewestOnTopOldestDropsAndLinesClearAfterTheirTime) {
+  lstest::TestWorld tw;
+  KillFeed* feed = tw->CreateGameObject("Feed")->AddComponent<KillFeed>();
+  std::vector<engine::Text*> lines;
+  for (int i = 0; i < 3; ++i) {
+    lines.push_back(tw->CreateGameObject("Line")->AddComponent<engine::Text>());
+    feed->lines.emplace_back(lines.back());
+  }
+  feed->holdSeconds = 5;
+  tw.frames(1);
+  feed->Push("Blue1", "Red1", KillFeed::Side::Ours);
+  tw.advance(2);
+  feed->Push("Red2", "YOU", KillFeed::Side::Theirs);
+  feed->Push("", "Red3", KillFeed::Side::Nobody);
+  feed->Push("YOU", "Red4", KillFeed::Side::Ours);  // the fourth pushes the first out
+  EXPECT_EQ(lines[0]->text, "YOU killed Red4");
+  EXPECT_EQ(lines[1]->text, "Red3 down");
+  EXPECT_EQ(lines[2]->text, "Red2 killed YOU");
+  EXPECT_EQ(lines[0]->color, feed->oursColor);
+  EXPECT_EQ(lines[1]->color, feed->nobodyColor);
+  EXPECT_EQ(lines[2]->color, feed->theirsColor);
+  EXPECT_EQ(feed->entries, 4);
+  tw.advance(4.9);
+  EXPECT_EQ(lines[2]->text, "Red2 killed YOU");
+  feed->Push("Blue2", "Red5", KillFeed::Side::Ours);  // at 6.9 s: the three of 2 s stay up a moment
+  tw.advance(0.2);
+  EXPECT_EQ(lines[0]->text, "Blue2 killed Red5");
+  EXPECT_EQ(lines[1]->text, "") << "lines older than their time go";
+  EXPECT_EQ(lines[2]->text, "");
+  tw.advance(5);
+  EXPECT_EQ(lines[0]->text, "");
 }
 
 TEST_F(TeamDeathTest, OnlyAMatchShowsTheDeathmatchObjects) {
@@ -313,6 +381,18 @@ TEST_F(TeamDeathTest, SoldierBotsFightOnlyTheOtherSide) {
   tw().frames(1);
   for (auto& t : tdm->enemyTeamList) EXPECT_EQ(t->gameObject().GetComponent<SoldierAI>()->team, 0);
   for (auto& t : tdm->playerTeamList) EXPECT_EQ(t->gameObject().GetComponent<SoldierAI>()->team, 1);
+  // They spread out: each bot of a side makes first for a contested point none of its mates has
+  // (four points, three or four bots a side), and every bot roams them all.
+  for (auto* list : {&tdm->enemyTeamList, &tdm->playerTeamList}) {
+    std::vector<int> claimed;
+    for (auto& t : *list) {
+      auto* ai = t->gameObject().GetComponent<SoldierAI>();
+      EXPECT_EQ(ai->roamPoints.size(), 4u);
+      ASSERT_GE(ai->roamIndex, 0);
+      EXPECT_EQ(std::count(claimed.begin(), claimed.end(), ai->roamIndex), 0) << t->gameObject().name;
+      claimed.push_back(ai->roamIndex);
+    }
+  }
 
   int targeted = 0;
   for (int frame = 0; frame < 600; ++frame) {
@@ -335,11 +415,16 @@ TEST_F(TeamDeathTest, SoldierBotsFightOnlyTheOtherSide) {
   // A bot's death goes to its own side's losses through the soldier death contract.
   const int enemyBefore = TeamDeathManager::enemyDeathCount, ownBefore = TeamDeathManager::playerDeathCount;
   engine::Ref<engine::Transform> enemy = tdm->enemyTeamList.front(), friendly = tdm->playerTeamList.front();
+  engine::Ref<engine::Transform> otherEnemy = tdm->enemyTeamList.back();
   enemy->gameObject().GetComponent<SoldierAI>()->TakeDamage(10000, nullptr);
   EXPECT_EQ(TeamDeathManager::enemyDeathCount, enemyBefore + 1);
   EXPECT_EQ(TeamDeathManager::playerDeathCount, ownBefore);
-  friendly->gameObject().GetComponent<SoldierAI>()->TakeDamage(10000, nullptr);
+  EXPECT_EQ(tdm->killFeed->lines[0]->text, "YOU killed " + enemy->gameObject().name);
+  EXPECT_EQ(tdm->killFeed->lines[0]->color, tdm->killFeed->oursColor);
+  friendly->gameObject().GetComponent<SoldierAI>()->TakeDamage(10000, otherEnemy.get());
   EXPECT_EQ(TeamDeathManager::playerDeathCount, ownBefore + 1);
+  EXPECT_EQ(tdm->killFeed->lines[0]->text, otherEnemy->gameObject().name + " killed " + friendly->gameObject().name);
+  EXPECT_EQ(tdm->killFeed->lines[0]->color, tdm->killFeed->theirsColor);
   for (auto& t : tdm->enemyTeamList) EXPECT_NE(t.get(), enemy.get()) << "a dead bot stays on its side's list";
   for (auto& t : tdm->playerTeamList) EXPECT_NE(t.get(), friendly.get()) << "a dead bot stays on its side's list";
 }

@@ -470,3 +470,99 @@ TEST_F(SoldierTest, FullHeightWallsAreNoFiringCover) {
   ASSERT_TRUE(ai->FindCover({-3, 0, 0}, spot));
   EXPECT_GT(spot.z, 12.5f);
 }
+
+// No friendly fire, whoever pulls the trigger: the player's shots through hit boxes and his blasts
+// spare team-1 soldiers but hurt team 0; a soldier's bullet that meets its own side stops there
+// without harm; a team-1 soldier's bullets never reach the player.
+TEST_F(SoldierTest, NoFriendlyFire) {
+  Floor();
+  GameObject* p = Player({0, 0, -6});
+  struct Case {
+    const char* what;
+    int team;
+    bool hurt;
+  };
+  const Case cases[] = {{"enemy side", 0, true}, {"player's side", 1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SoldierAI* ai = Spawn("soldier_a", {float(c.team) * 6, 0, 0});
+    ai->team = c.team;
+    ai->alertAfter = 1000;
+    const float full = ai->health;
+    ai->ApplyHitBoxDamage(10, false);  // the player's shot on a hit box
+    EXPECT_EQ(ai->health < full, c.hurt);
+    const float afterShot = ai->health;
+    ai->gameObject().SendMessage("Damage", 15.f);  // the player's grenade
+    tw.frames(1);
+    EXPECT_EQ(ai->health < afterShot, c.hurt);
+    EXPECT_EQ(ai->lastHitByPlayer, c.hurt);
+  }
+
+  // Two soldiers of one side in a line: the rear one's bullets at its mate do nothing.
+  SoldierAI* rear = Spawn("soldier_a", {-6, 0, 0});
+  SoldierAI* mate = Spawn("soldier_a", {-6, 0, 5});
+  rear->alertAfter = mate->alertAfter = 1000;
+  rear->currentSpread = 0;
+  tw.frames(1);
+  rear->target = &mate->transform();
+  for (int i = 0; i < 10; ++i) EXPECT_TRUE(rear->FireShot());
+  EXPECT_EQ(rear->shotsFired, 10);
+  EXPECT_EQ(rear->shotsHit, 0);
+  EXPECT_FLOAT_EQ(mate->health, mate->maxHealth);
+  // Once it stands on the other side, the same shots land.
+  mate->team = 1;
+  for (int i = 0; i < 3; ++i) rear->FireShot();
+  EXPECT_GT(rear->shotsHit, 0);
+  EXPECT_LT(mate->health, mate->maxHealth);
+  EXPECT_EQ(mate->lastAttacker.get(), &rear->transform());
+
+  // A player's-side soldier aimed straight at the player: no damage reaches him.
+  SoldierAI* friendly = Spawn("soldier_a", {0, 0, -12});
+  friendly->team = 1;
+  friendly->currentSpread = 0;
+  tw.frames(1);
+  friendly->target = &p->transform();
+  const int hitsBefore = playerHits;
+  for (int i = 0; i < 10; ++i) friendly->FireShot();
+  EXPECT_EQ(playerHits, hitsBefore);
+}
+
+// A soldier with roam points walks from one to another on the mesh while nobody is in sight,
+// breaks off to fight an enemy it meets, and roams on once that enemy is dead.
+TEST_F(SoldierTest, RoamsBetweenPointsAndFightsWhoItMeets) {
+  Floor();
+  auto& nav = tw->service<NavigationService>();
+  ASSERT_TRUE(nav.Rebake()) << nav.lastBakeError();
+  std::vector<Ref<Transform>> points;
+  for (Vector3 at : {Vector3(-12, 0, 0), Vector3(12, 0, 0), Vector3(0, 0, 14)}) {
+    GameObject* go = tw->CreateGameObject("Point");
+    go->transform().setPosition(at);
+    points.emplace_back(&go->transform());
+  }
+  SoldierAI* ai = Spawn("soldier_a", {0, 0, -10});
+  ai->team = 1;
+  ai->roamPoints = points;
+  ai->roamIndex = 0;
+  // Roaming: it reaches points, and each next one is another than the one reached.
+  std::vector<int> order{ai->roamIndex};
+  for (int step = 0; step < 60 * 40 && ai->roamVisits < 4; ++step) {
+    tw.frames(1);
+    if (ai->roamIndex != order.back()) order.push_back(ai->roamIndex);
+  }
+  EXPECT_GE(ai->roamVisits, 4) << "it stopped roaming";
+  for (size_t i = 1; i < order.size(); ++i) EXPECT_NE(order[i], order[i - 1]);
+  EXPECT_FALSE(ai->target);
+
+  // An enemy in the open: it turns to fight.
+  Vector3 ahead = glm::normalize(Vector3(ai->transform().forward().x, 0, ai->transform().forward().z));
+  SoldierAI* enemy = Spawn("soldier_a", ai->transform().position() + ahead * 8.f);
+  enemy->transform().setRotation(LookRotation(-ahead));
+  run(3);
+  EXPECT_EQ(ai->target.get(), &enemy->transform());
+  EXPECT_GT(ai->shotsFired, 0);
+  enemy->Die();
+  const int visits = ai->roamVisits;
+  run(12);
+  EXPECT_FALSE(ai->target);
+  EXPECT_GT(ai->roamVisits, visits) << "it went back to roaming";
+}
