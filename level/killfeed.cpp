@@ -22,6 +22,7 @@ void KillFeed::Clear() {
 
 void KillFeed::show() {
   for (size_t i = 0; i < lines.size(); ++i) {
+    if (i < backs.size() && backs[i]) backs[i]->SetActive(i < shown_.size());
     if (!lines[i]) continue;
     if (i < shown_.size()) {
       lines[i]->text = shown_[i].text;
@@ -45,6 +46,7 @@ void KillFeed::Update() {
 void KillFeed::Describe(engine::TypeInfo<KillFeed>& t) {
   t.inherit<engine::Behaviour>()
       .field("lines", &KillFeed::lines)
+      .field("backs", &KillFeed::backs)
       .field("holdSeconds", &KillFeed::holdSeconds)
       .field("oursColor", &KillFeed::oursColor)
       .field("theirsColor", &KillFeed::theirsColor)

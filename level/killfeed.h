@@ -14,6 +14,7 @@ class KillFeed : public engine::Behaviour {
   enum class Side { Ours = 0, Theirs = 1, Nobody = 2 };
 
   std::vector<engine::Ref<engine::Text>> lines;  // top to bottom
+  std::vector<engine::Ref<engine::GameObject>> backs;  // a backing per line, shown with it (optional)
   float holdSeconds = 5;                         // game time a line stays up
   engine::Color oursColor{0.45f, 0.72f, 1.f, 1};
   engine::Color theirsColor{1.f, 0.42f, 0.36f, 1};

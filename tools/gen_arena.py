@@ -59,8 +59,8 @@ CONTESTED = [("WestSouth", -20, -8), ("WestNorth", -20, 8), ("MidSouth", 0, -10)
              ("EastSouth", 20, -8), ("EastNorth", 20, 8), ("CrossWest", -10, 0), ("CrossEast", 10, 0)]
 FEED_LINES = 4
 
-ENEMY_TEMPLATE = "asset:prefabs/soldiers/soldier_a.json"
-FRIEND_TEMPLATE = "asset:prefabs/soldiers/soldier_b.json"
+ENEMY_TEMPLATE = "asset:prefabs/soldiers/bot_red.json"
+FRIEND_TEMPLATE = "asset:prefabs/soldiers/bot_blue.json"
 MATCH_SECONDS = 300
 
 
@@ -116,13 +116,22 @@ def label(name, text, anchor, pos, size=30, width=220, align="MiddleCenter"):
 
 
 def kill_feed():
+    """Lines at the top right, under the pause button, each on a dark backing shown with it."""
     top_right = [1, 1]
-    lines = [label(f"Line{i}", "", top_right, [-190, -30 - 30 * i], 20, 360, "MiddleRight") for i in range(FEED_LINES)]
+    children = []
+    for i in range(FEED_LINES):
+        y = -250 - 34 * i
+        children.append({"name": f"Back{i}", "active": False, "components": [
+            {"type": "RectTransform", "fields": {"anchorMin": top_right, "anchorMax": top_right,
+                                                 "anchoredPosition": [-190, y], "sizeDelta": [364, 30]}},
+            {"type": "Image", "fields": {"color": [0.08, 0.09, 0.1, 0.6], "raycastTarget": False}}]})
+        children.append(label(f"Line{i}", "", top_right, [-196, y], 22, 360, "MiddleRight"))
     return {"name": "KillFeed", "components": [
         {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0]}},
         {"type": "KillFeed", "fields": {"lines": [f"/Arena/MatchHud/KillFeed/Line{i}#Text" for i in range(FEED_LINES)],
+                                        "backs": [f"/Arena/MatchHud/KillFeed/Back{i}" for i in range(FEED_LINES)],
                                         "holdSeconds": 5}}],
-        "children": lines}
+        "children": children}
 
 
 def hud():

@@ -22,6 +22,8 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 # The soldier looks (palette of docs/art-direction.md): A..D the rank and file in khaki with the
 # red-brown vest, told apart by headgear, skin and sidearm; the boss in black and red, 1.95 m, with
 # the heavy gun; the companion in navy with the light-blue band, so she reads as a friend at once.
+# The deathmatch bots wear their side: the enemy's in khaki with a red helmet and vest, the
+# player's squad in navy with the team-blue vest, so a fight in the arena reads at a glance.
 
 
 def hexc(h):
@@ -46,6 +48,11 @@ LOOKS = [
              scale=round(1.95 / 1.8, 4), gun="heavy"),
     rig.Look("companion", skin=SKIN["light"], uniform=hexc("#2F4A6E"), pants=hexc("#263B58"), boots=BOOTS,
              gloves=hexc("#1E2633"), helmet="cap", helmet_colour=hexc("#6FA8DC"), vest=hexc("#6FA8DC"),
+             gun="rifle"),
+    rig.Look("bot_red", skin=SKIN["tan"], uniform=KHAKI, pants=KHAKI_DARK, boots=BOOTS, gloves=GLOVES,
+             helmet="helmet", helmet_colour=hexc("#8E2F24"), vest=hexc("#D2392E"), gun="rifle"),
+    rig.Look("bot_blue", skin=SKIN["medium"], uniform=hexc("#2F4A6E"), pants=hexc("#263B58"), boots=BOOTS,
+             gloves=hexc("#1E2633"), helmet="helmet", helmet_colour=hexc("#3E5878"), vest=hexc("#2E6FD8"),
              gun="rifle"),
 ]
 
@@ -80,12 +87,17 @@ SOLDIERS = {
     "companion": dict(team=1, isCompanion=True, health=300, damage=20, fireInterval=0.14, burstMin=3, burstMax=5,
                       reactionTime=0.8, spread=0.04, alertAfter=4, corpseSeconds=0),
 }
+# The two sides of a deathmatch are matched: the same gun and health, no drops, bodies cleared soon.
+for _bot in ("bot_red", "bot_blue"):
+    SOLDIERS[_bot] = dict(health=100, damage=4, fireInterval=0.13, burstMin=3, burstMax=5, reactionTime=0.7,
+                          spread=0.05, corpseSeconds=6)
 NAMES = {"soldier_a": "Soldier A", "soldier_b": "Soldier B", "soldier_c": "Soldier C", "soldier_d": "Soldier D",
-         "boss": "Boss", "companion": "Companion"}
+         "boss": "Boss", "companion": "Companion", "bot_red": "Red Bot", "bot_blue": "Blue Bot"}
 # Arrow colours: enemies red, the boss a stronger red, the companion the ally's light blue.
 INDICATOR = {"soldier_a": [0.8235, 0.2235, 0.1804, 0.9], "soldier_b": [0.8235, 0.2235, 0.1804, 0.9],
              "soldier_c": [0.8235, 0.2235, 0.1804, 0.9], "soldier_d": [0.8235, 0.2235, 0.1804, 0.9],
-             "boss": [0.702, 0.149, 0.1176, 1.0], "companion": [0.4353, 0.6588, 0.8627, 0.9]}
+             "boss": [0.702, 0.149, 0.1176, 1.0], "companion": [0.4353, 0.6588, 0.8627, 0.9],
+             "bot_red": [0.8235, 0.2235, 0.1804, 0.9], "bot_blue": [0.4353, 0.6588, 0.8627, 0.9]}
 FIRE_SOUND = {"pistol": "synth:shot", "rifle": "synth:shot", "heavy": "synth:shot_heavy"}
 
 

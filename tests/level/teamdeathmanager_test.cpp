@@ -309,9 +309,12 @@ TEST(KillFeedTest, NewestOnTopOldestDropsAndLinesClearAfterTheirTime) {
   lstest::TestWorld tw;
   KillFeed* feed = tw->CreateGameObject("Feed")->AddComponent<KillFeed>();
   std::vector<engine::Text*> lines;
+  std::vector<GameObject*> backs;
   for (int i = 0; i < 3; ++i) {
     lines.push_back(tw->CreateGameObject("Line")->AddComponent<engine::Text>());
     feed->lines.emplace_back(lines.back());
+    backs.push_back(tw->CreateGameObject("Back"));
+    feed->backs.emplace_back(backs.back());
   }
   feed->holdSeconds = 5;
   tw.frames(1);
@@ -334,6 +337,9 @@ TEST(KillFeedTest, NewestOnTopOldestDropsAndLinesClearAfterTheirTime) {
   EXPECT_EQ(lines[0]->text, "Blue2 killed Red5");
   EXPECT_EQ(lines[1]->text, "") << "lines older than their time go";
   EXPECT_EQ(lines[2]->text, "");
+  EXPECT_TRUE(backs[0]->activeSelf()) << "a shown line has its backing";
+  EXPECT_FALSE(backs[1]->activeSelf());
+  EXPECT_FALSE(backs[2]->activeSelf());
   tw.advance(5);
   EXPECT_EQ(lines[0]->text, "");
 }
