@@ -108,7 +108,6 @@ void SoldierAI::LateUpdate() {
   if (pendingMessages_.empty()) return;
   std::vector<float> left;
   left.swap(pendingMessages_);
-  if (team == kPlayerTeam) return;  // the player's blasts and punches spare his own side
   for (float a : left) TakeDamage(a, nullptr);
 }
 

@@ -9,7 +9,7 @@
 //
 // Sides: `team` 0 fights for the enemy, 1 for the player (the player counts as team 1). A soldier
 // targets the nearest visible living enemy of the other side; bullets never hurt its own side, and
-// the player's shots, blasts and punches never hurt a team-1 soldier. The companion is a team-1
+// the player's shots never hurt a team-1 soldier (blasts hurt whoever stands in them). The companion is a team-1
 // soldier with `isCompanion`, who follows the player between fights.
 //
 // Roaming: a soldier given `roamPoints` (the contested points of a deathmatch arena) walks from

@@ -471,9 +471,9 @@ TEST_F(SoldierTest, FullHeightWallsAreNoFiringCover) {
   EXPECT_GT(spot.z, 12.5f);
 }
 
-// No friendly fire, whoever pulls the trigger: the player's shots through hit boxes and his blasts
-// spare team-1 soldiers but hurt team 0; a soldier's bullet that meets its own side stops there
-// without harm; a team-1 soldier's bullets never reach the player.
+// No friendly fire, whoever pulls the trigger: the player's shots through hit boxes spare team-1
+// soldiers but hurt team 0 (a blast hurts both); a soldier's bullet that meets its own side stops
+// there without harm; a team-1 soldier's bullets never reach the player.
 TEST_F(SoldierTest, NoFriendlyFire) {
   Floor();
   GameObject* p = Player({0, 0, -6});
@@ -492,10 +492,10 @@ TEST_F(SoldierTest, NoFriendlyFire) {
     ai->ApplyHitBoxDamage(10, false);  // the player's shot on a hit box
     EXPECT_EQ(ai->health < full, c.hurt);
     const float afterShot = ai->health;
-    ai->gameObject().SendMessage("Damage", 15.f);  // the player's grenade
-    tw.frames(1);
-    EXPECT_EQ(ai->health < afterShot, c.hurt);
     EXPECT_EQ(ai->lastHitByPlayer, c.hurt);
+    ai->gameObject().SendMessage("Damage", 15.f);  // a grenade or a barrel going off beside it
+    tw.frames(1);
+    EXPECT_LT(ai->health, afterShot);
   }
 
   // Two soldiers of one side in a line: the rear one's bullets at its mate do nothing.
