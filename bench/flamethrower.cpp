@@ -1,5 +1,5 @@
 // The flamethrower's cost: a frame of the shipped flamethrower prefab burning its full jet into a
-// crowd of 30 zombie-sized colliders (every living particle of its three emitters swept by a ray)
+// crowd of 30 zombie-sized capsules (every living particle of its three emitters swept by a ray)
 // beside the same frame on its pilot light, and beside a frame with the weapon switched off.
 #include <benchmark/benchmark.h>
 
@@ -31,16 +31,19 @@ struct Range {
     floor->isStatic = true;
     floor->transform().setPosition({0, -0.5f, 0});
     floor->AddComponent<BoxCollider>()->size = {60, 1, 60};
-    // Thirty standing zombies, three rows from 2 m to 8 m ahead, across the jet's line.
+    // Thirty standing zombies, three rows from 3 m to 7 m ahead, across the jet's line.
     for (int i = 0; i < 30; ++i) {
       GameObject* z = world.CreateGameObject("Zombie");
       z->tag = "VorkaZombie";
       z->layer = 13;
-      z->transform().setPosition({float(i % 10) * 0.7f - 3.1f, 1, 2.f + float(i / 10) * 3.f});
+      z->transform().setPosition({float(i % 10) * 0.7f - 3.1f, 1, 3.f + float(i / 10) * 2.f});
       z->AddComponent<CapsuleCollider>();
     }
-    GameObject* w = Instantiate(*Assets::Get<Prefab>("asset:prefabs/weapons/flamethrower.json"), Vector3(0, 1.4f, 0),
-                                Quaternion(1, 0, 0, 0));
+    // The weapon poses itself in its parent's space: it hangs under an eye, as on the player.
+    GameObject* eye = world.CreateGameObject("Eye");
+    eye->transform().setPosition({0, 1.6f, 0});
+    GameObject* w = Instantiate(*Assets::Get<Prefab>("asset:prefabs/weapons/flamethrower.json"), Vector3(0.25f, 1.35f, 0.5f),
+                                Quaternion(1, 0, 0, 0), &eye->transform());
     ft = w->GetComponent<flamethrower>();
     if (mode == Mode::Off) w->SetActive(false);
     world.Frames(30);  // drawn (the ready clip)
@@ -65,6 +68,10 @@ void Frame(benchmark::State& state, Mode mode) {
   Range range(mode);
   for (auto _ : state) range.frame();
   state.counters["particles"] = range.particles();
+  int spent = 0;
+  if (range.ft && range.ft->flames)
+    for (auto* fp : range.ft->flames->gameObject().GetComponentsInChildren<FlameParticles>()) spent += fp->collisions;
+  state.counters["spent_per_frame"] = double(spent) / double(state.iterations() + 60);
 }
 
 void BM_FlameJetFrame(benchmark::State& s) { Frame(s, Mode::Jet); }
