@@ -147,7 +147,13 @@ void LevelsController::SoldierDied(engine::Transform* soldier) {
   if (deathStep) deathStep("NextEnemy");
   NextEnemy();
   if (deathStep) deathStep("BodyShotEvent");
-  if (InGameProperties* hud = InGameProperties::Instance()) hud->BodyShotEvent();
+  if (InGameProperties* hud = InGameProperties::Instance()) {
+    // A kill pays as a kill whatever part of the body took the last shot: a head hit was already
+    // counted and paid by its hit box, so a head-shot kill pays both (the ray fire clears the
+    // body-shot flag on a head hit; that must not cancel the kill's count and pay).
+    hud->isbodyShot = true;
+    hud->BodyShotEvent();
+  }
   if (slowActionCam) {
     if (deathStep) deathStep("SlowMotion");
     Tardeos::SlowMotion();

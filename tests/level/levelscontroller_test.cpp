@@ -259,6 +259,31 @@ TEST_F(RosterTest, DeathContractRunsInItsOrder) {
   EXPECT_LT(engine::Time::timeScale, 0.5f);  // the slow motion runs
 }
 
+// Shot cash in a campaign level: a head hit pays 500 through its hit box and the kill another 500,
+// so a head-shot kill pays 1000 and counts a head hit and a body shot; a body-shot kill pays 500.
+TEST_F(RosterTest, AHeadShotKillPaysTheHeadHitAndTheKill) {
+  struct Case {
+    bool head;
+    int heads, bodies, paid;
+  };
+  for (Case c : {Case{true, 1, 1, 1000}, Case{false, 0, 1, 500}}) {
+    SCOPED_TRACE(c.head ? "head" : "body");
+    fresh();
+    PlayerPrefs::SetInt("Cash", 0);
+    build({EnemyType::A, EnemyType::B}, 2);
+    auto* hud = tw->CreateGameObject("HUD")->AddComponent<InGameProperties>();
+    startLevel();
+    // What the ray fire and the head hit box do with the killing shot.
+    hud->isbodyShot = !c.head;
+    if (c.head) hud->HeadShotEvent();
+    kill(0);
+    EXPECT_EQ(hud->totalHeadShot, c.heads);
+    EXPECT_EQ(hud->totalBodyShot, c.bodies);
+    EXPECT_EQ(hud->bodyShotIndex, 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("Cash"), c.paid);
+  }
+}
+
 TEST_F(RosterTest, ObjectiveTexts) {
   struct Case {
     ObjectiveType o1, o2;
