@@ -166,7 +166,11 @@ def arena():
         "contestedPoints": ["/Arena/Contested/" + p[0] for p in CONTESTED],
         "killFeed": "/Arena/MatchHud/KillFeed#KillFeed",
         "respawnCountdown": "/Arena/MatchHud/Respawn#Text",
-        "controller": ["/Canvas/Objectives"],
+        # The campaign's objectives, level number and enemy count, and the level HUD's counters,
+        # which a match does not keep (its scores are on the match HUD).
+        "controller": ["/Canvas/Objectives", "/Canvas/HUD/LevelNumber", "/Canvas/HUD/TotalKill",
+                       "/LevelHud/Play/Kills", "/LevelHud/Play/HeadShots", "/LevelHud/Play/BodyShots",
+                       "/LevelHud/Play/Cash"],
         "tDmEnable": ["/Arena/Map", "/Arena/MatchHud"],
     }
     return {"name": "Arena", "components": [

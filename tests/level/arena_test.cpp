@@ -28,6 +28,9 @@
 namespace {
 
 constexpr int kCampaignScene = 2;
+// The campaign's pieces of the HUD a match hides: level number, enemy count, the kill counters.
+const char* const kCampaignOnly[] = {"/Canvas/HUD/LevelNumber", "/Canvas/HUD/TotalKill", "/LevelHud/Play/Kills",
+                                     "/LevelHud/Play/HeadShots", "/LevelHud/Play/BodyShots", "/LevelHud/Play/Cash"};
 
 class Arena : public ::testing::Test {
  protected:
@@ -71,6 +74,7 @@ TEST_F(Arena, ACampaignLevelKeepsItHidden) {
   ASSERT_NE(tdm, nullptr);
   EXPECT_FALSE(active("/Arena/Map"));
   EXPECT_FALSE(active("/Arena/MatchHud"));
+  for (const char* campaignOnly : kCampaignOnly) EXPECT_TRUE(active(campaignOnly)) << campaignOnly;
   EXPECT_TRUE(tdm->enemyTeamList.empty());
   EXPECT_TRUE(tdm->playerTeamList.empty());
   ASSERT_NE(engine::FindByPath(tw.world(), "/Arena"), nullptr);
@@ -84,6 +88,7 @@ TEST_F(Arena, AMatchShowsItAndEverySpawnIsOnTheMeshClearAndReachable) {
   EXPECT_TRUE(active("/Arena/Map"));
   EXPECT_TRUE(active("/Arena/MatchHud"));
   EXPECT_FALSE(active("/Canvas/Objectives"));
+  for (const char* campaignOnly : kCampaignOnly) EXPECT_FALSE(active(campaignOnly)) << campaignOnly;
   EXPECT_EQ(tdm->enemyTeamList.size(), 4u);
   EXPECT_EQ(tdm->playerTeamList.size(), 3u);
   for (auto& t : tdm->enemyTeamList) EXPECT_EQ(t->gameObject().GetComponent<SoldierAI>()->team, 0);
