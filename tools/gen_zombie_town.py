@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Writes the zombie mode's content: the town at dusk (content/prefabs/zombie_town/town.json: streets,
-a gas station, houses with roofs reached by ladders, back-yard fences with vault links, street lamps,
-spawn points along the streets and the player's start points) and the director with its 50-level
-table (content/prefabs/zombie_town/levels.json: the LevelManager, one level object per level with
-its WaveSpawner, cut scenes on the camera rig, dialogue and heading panels). The zombie scene holds
-one entry for each.
+a gas station, houses with roofs reached by ladders (the player) and climb links (the zombies),
+back-yard fences with vault links, street lamps, spawn points along the streets and the player's
+start points) and the director with its 50-level table (content/prefabs/zombie_town/levels.json: the
+LevelManager, one level object per level with its WaveSpawner, cut scenes on the camera rig,
+dialogue and heading panels). The zombie scene holds one entry for each.
 
 Run from anywhere: python3 tools/gen_zombie_town.py [--out DIR]. Deterministic; re-running overwrites
 the files (the test generator.gen_zombie_town checks that the checked-in files match the output).
@@ -130,9 +130,19 @@ def house(name, cx, cz, w, d, h, wall, roof):
     for i in range(2):
         parts.append(box("Window%d" % (i + 1), (cx - w / 4 + i * w / 2, h * 0.55, cz - d / 2 - 0.05), (1.2, 1.0, 0.1), LAMP,
                          collider=False, shader="Unlit"))
-    # The ladder up to the roof on the west wall.
+    # The ladder up to the roof on the west wall, and beside it the zombies' way up: a climb link
+    # from the ground to the roof (climbed up, jumped down).
     parts.append(ladder("Ladder", cx - w / 2 - 0.45, cz, h + 0.3, 90))
+    parts.append(climb_link(name, (cx - w / 2 - 1.0, 0, cz + 1.5), (cx - w / 2 + 1.0, h + 0.3, cz + 1.5)))
     return group(name, parts)
+
+
+def climb_link(house_name, ground, roof):
+    return {"name": "Climb", "components": [
+        {"type": "OffMeshLink", "fields": {"startTransform": "/ZombieTown/Houses/%s/Climb/Start" % house_name,
+                                           "endTransform": "/ZombieTown/Houses/%s/Climb/End" % house_name, "biDirectional": True}},
+        {"type": "OffMeshLinkIdentifier", "fields": {"startBoolName": "Climb", "endBoolName": "Jump"}}],
+        "children": [point("Start", *ground), point("End", *roof)]}
 
 
 def gas_station():

@@ -283,7 +283,12 @@ struct Codec<std::shared_ptr<T>> {
   static void fromJson(std::shared_ptr<T>& p, const json& j, LoadContext*) {
     if (j.is_null()) { p.reset(); return; }
     if (!j.is_string()) ThrowExpected("an asset reference \"asset:...\"", j);
-    p = LoadAsset<T>(j.get<std::string>());
+    try {
+      p = LoadAsset<T>(j.get<std::string>());
+    } catch (const ContentError& e) {
+      // Said of this field: the asset's own message starts with its file path, not a pointer.
+      throw ContentError(": \"" + j.get<std::string>() + "\" does not load: " + e.what());
+    }
   }
   static std::string print(const std::shared_ptr<T>& p) { return p ? QuoteString(AssetRefOf(p.get())) : "null"; }
   static bool child(std::shared_ptr<T>& p, std::string_view seg, Cursor& out) {

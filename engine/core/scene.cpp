@@ -113,7 +113,16 @@ std::shared_ptr<Prefab> AssetLoader<Prefab>::Load(const std::filesystem::path& f
   return p;
 }
 
-std::string LoadContext::where() const { return file + ": " + JoinPointer(pointer); }
+std::string LoadContext::where() const {
+  // The pointer says exactly where; the names of the objects around it say what that is.
+  std::string s = file + ": " + JoinPointer(pointer);
+  if (objects.empty()) return s;
+  constexpr size_t kShown = 5;
+  std::string names = objects.size() > kShown ? "..." : "";
+  for (size_t i = objects.size() > kShown ? objects.size() - kShown : 0; i < objects.size(); ++i)
+    names += (names.empty() ? "" : "/") + objects[i];
+  return s + " (object " + names + ")";
+}
 
 void LoadContext::fail(const std::string& what) const { throw ContentError(where() + ": " + what); }
 
@@ -161,6 +170,11 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
     obj = &merged;
   }
   std::string name = obj->value("name", std::string("GameObject"));
+  struct Named {
+    std::vector<std::string>& names;
+    Named(std::vector<std::string>& n, const std::string& name) : names(n) { names.push_back(name); }
+    ~Named() { names.pop_back(); }
+  } named(ctx.objects, name);
   GameObject* go = ctx.world->CreateGameObject(name, parent);
   go->building_ = true;
   // "./" means the top object being built, or the root of the prefab this object is an instance of.

@@ -47,6 +47,7 @@ class LoadContext {
   GameObject* root = nullptr;     // what "./" means
   std::vector<std::string> pointer;  // JSON pointer of what is being read
   int depth = 0;                     // objects being built, outermost first (capped)
+  std::vector<std::string> objects;  // names of the objects being built, outermost first
   struct Pending {
     std::string path;
     std::string where;

@@ -4,11 +4,13 @@
 // its kill count, the level-4 grenade tutorial, the level cash paid once and its double once).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 
 #include "core/applicationcontroller.h"
 #include "engine/core/assets.h"
+#include "engine/core/registry.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -382,6 +384,56 @@ TEST_F(ZombieLevels, ABrokenTableEntryIsReportedWithItsLevelNumber) {
   EXPECT_EQ(e[0], "LevelManager: level 2: spawn point 1 does not exist");
   EXPECT_EQ(e[1], "LevelManager: level 3: wave 1 template 1 does not exist");
   EXPECT_EQ(e[2], "LevelManager: level 3: no zombie to build");
+}
+
+
+// The same faults in the scene's content file: the load is refused with the file, the field and
+// the level object named, and the scene that was playing stays as it was.
+TEST_F(ZombieLevels, ABrokenLevelEntryInTheContentFileNamesTheLevelAndKeepsTheScene) {
+  ASSERT_NE(load(2), nullptr);
+  const engine::json scene = engine::Assets::Json("scenes/zombie.json");
+  const engine::json levels = engine::Assets::Json("prefabs/zombie_town/levels.json");
+  struct Case {
+    const char* what;
+    std::function<void(engine::json&)> spoil;
+    const char* expect;
+  };
+  const Case cases[] = {
+      {"spawn point", [](engine::json& f) { f["_SpawnPoints"][1]["SpawnPoint"] = "/ZombieTown/SpawnPoints/SP 99"; },
+       "fields/_SpawnPoints (object ZombieLevels/Levels/Level7): no object at \"/ZombieTown/SpawnPoints/SP 99\""},
+      {"template", [](engine::json& f) { f["_Waves"][0]["_ZombieTypes"][0] = "asset:prefabs/zombies/zombie_x.json"; },
+       "fields/_Waves/0/_ZombieTypes/0 (object ZombieLevels/Levels/Level7): \"asset:prefabs/zombies/zombie_x.json\" does not load"},
+      {"final group template", [](engine::json& f) { f["NewVariationList"] = {"asset:prefabs/zombies/zombie_q.json"}; },
+       "fields/NewVariationList/0 (object ZombieLevels/Levels/Level7): \"asset:prefabs/zombies/zombie_q.json\" does not load"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    engine::json l = levels, s = scene;
+    bool spoiled = false;
+    for (auto& group : l["children"])
+      if (group.value("name", "") == "Levels")
+        for (auto& level : group["children"])
+          if (level.value("name", "") == "Level7") {
+            c.spoil(level["components"][0]["fields"]);
+            spoiled = true;
+          }
+    ASSERT_TRUE(spoiled);
+    for (auto& o : s["objects"])
+      if (o.value("prefab", "") == "prefabs/zombie_town/levels.json") o = l;
+    auto file = tw.write("zombie_broken.json", s.dump());
+    try {
+      tw->LoadSceneFile(file, kZombieScene);
+      ADD_FAILURE() << "the broken entry was accepted";
+    } catch (const engine::ContentError& e) {
+      const std::string m = e.what();
+      EXPECT_EQ(m.rfind(file.string() + ": /objects/", 0), 0u) << m;
+      EXPECT_NE(m.find(c.expect), std::string::npos) << m;
+    }
+    LevelManager* lm = LevelManager::Instance();
+    ASSERT_NE(lm, nullptr) << "the running zombie scene is kept";
+    EXPECT_EQ(lm->currentLevel, 2);
+    EXPECT_TRUE(lm->levelsList[1]->activeSelf());
+  }
 }
 
 }  // namespace
