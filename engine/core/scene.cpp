@@ -113,18 +113,19 @@ std::shared_ptr<Prefab> AssetLoader<Prefab>::Load(const std::filesystem::path& f
   return p;
 }
 
-std::string LoadContext::where() const {
+std::string LoadContext::where() const { return file + ": " + JoinPointer(pointer); }
+
+std::string LoadContext::objectsNote() const {
   // The pointer says exactly where; the names of the objects around it say what that is.
-  std::string s = file + ": " + JoinPointer(pointer);
-  if (objects.empty()) return s;
+  if (objects.empty()) return "";
   constexpr size_t kShown = 5;
   std::string names = objects.size() > kShown ? "..." : "";
   for (size_t i = objects.size() > kShown ? objects.size() - kShown : 0; i < objects.size(); ++i)
     names += (names.empty() ? "" : "/") + objects[i];
-  return s + " (object " + names + ")";
+  return " (object " + names + ")";
 }
 
-void LoadContext::fail(const std::string& what) const { throw ContentError(where() + ": " + what); }
+void LoadContext::fail(const std::string& what) const { throw ContentError(where() + ": " + what + objectsNote()); }
 
 void LoadContext::resolveAll() {
   for (size_t i = 0; i < pending.size(); ++i) {
@@ -136,11 +137,11 @@ void LoadContext::resolveAll() {
       path = path.substr(0, hash);
     }
     GameObject* go = FindByPath(*world, path, p.root, scope);
-    if (!go) throw ContentError(p.where + ": no object at \"" + p.path + "\"");
+    if (!go) throw ContentError(p.where + ": no object at \"" + p.path + "\"" + p.objects);
     try {
       p.assign(go, typeName);
     } catch (const ContentError& e) {
-      throw ContentError(p.where + ": \"" + p.path + "\"" + e.what());
+      throw ContentError(p.where + ": \"" + p.path + "\"" + e.what() + p.objects);
     }
   }
   pending.clear();
@@ -297,7 +298,7 @@ GameObject* FindByPath(World& w, std::string_view path, GameObject* root, const 
 void ResolvePath(LoadContext* ctx, const std::string& path,
                  std::function<void(GameObject*, std::string_view)> assign) {
   if (ctx) {
-    ctx->pending.push_back({path, ctx->where(), ctx->root, std::move(assign)});
+    ctx->pending.push_back({path, ctx->where(), ctx->root, std::move(assign), ctx->objectsNote()});
     return;
   }
   std::string p = path, typeName;

@@ -53,6 +53,7 @@ class LoadContext {
     std::string where;
     GameObject* root;
     std::function<void(GameObject*, std::string_view)> assign;
+    std::string objects;  // objectsNote() where the path was read
   };
   std::vector<Pending> pending;
   std::vector<GameObject*> built;  // roots built, in order
@@ -60,6 +61,8 @@ class LoadContext {
   const std::vector<GameObject*>* scope = nullptr;
 
   std::string where() const;
+  // " (object A/B/C)": the objects being built (the innermost five), for the end of a message.
+  std::string objectsNote() const;
   [[noreturn]] void fail(const std::string& what) const;
   void resolveAll();
 };

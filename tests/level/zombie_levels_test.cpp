@@ -400,11 +400,11 @@ TEST_F(ZombieLevels, ABrokenLevelEntryInTheContentFileNamesTheLevelAndKeepsTheSc
   };
   const Case cases[] = {
       {"spawn point", [](engine::json& f) { f["_SpawnPoints"][1]["SpawnPoint"] = "/ZombieTown/SpawnPoints/SP 99"; },
-       "fields/_SpawnPoints (object ZombieLevels/Levels/Level7): no object at \"/ZombieTown/SpawnPoints/SP 99\""},
+       "fields/_SpawnPoints: no object at \"/ZombieTown/SpawnPoints/SP 99\" (object ZombieLevels/Levels/Level7)"},
       {"template", [](engine::json& f) { f["_Waves"][0]["_ZombieTypes"][0] = "asset:prefabs/zombies/zombie_x.json"; },
-       "fields/_Waves/0/_ZombieTypes/0 (object ZombieLevels/Levels/Level7): \"asset:prefabs/zombies/zombie_x.json\" does not load"},
+       "fields/_Waves/0/_ZombieTypes/0: \"asset:prefabs/zombies/zombie_x.json\" does not load"},
       {"final group template", [](engine::json& f) { f["NewVariationList"] = {"asset:prefabs/zombies/zombie_q.json"}; },
-       "fields/NewVariationList/0 (object ZombieLevels/Levels/Level7): \"asset:prefabs/zombies/zombie_q.json\" does not load"},
+       "fields/NewVariationList/0: \"asset:prefabs/zombies/zombie_q.json\" does not load"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -428,6 +428,8 @@ TEST_F(ZombieLevels, ABrokenLevelEntryInTheContentFileNamesTheLevelAndKeepsTheSc
       const std::string m = e.what();
       EXPECT_EQ(m.rfind(file.string() + ": /objects/", 0), 0u) << m;
       EXPECT_NE(m.find(c.expect), std::string::npos) << m;
+      const std::string level = " (object ZombieLevels/Levels/Level7)";
+      EXPECT_EQ(m.substr(m.size() - std::min(m.size(), level.size())), level) << m;
     }
     LevelManager* lm = LevelManager::Instance();
     ASSERT_NE(lm, nullptr) << "the running zombie scene is kept";

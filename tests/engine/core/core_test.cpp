@@ -356,6 +356,30 @@ TEST_F(Core, BrokenSceneFilesNameTheFileThePointerAndTheProblem) {
   EXPECT_TRUE(log.empty());  // nothing of the broken scenes woke, nothing of the old one was disturbed
 }
 
+// A fault deep in a tree also names the objects around it, innermost last (five at most).
+TEST_F(Core, BrokenSceneFilesEndWithTheObjectsAroundTheFault) {
+  struct Case {
+    const char* text;
+    const char* ending;
+  } cases[] = {
+      {R"({"objects": [{"name": "Yard", "children": [{"name": "Gate", "components": [{"type": "Holder", "fields": {"target": "/Nope"}}]}]}]})",
+       "no object at \"/Nope\" (object Yard/Gate)"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C", "children": [{"name": "D",
+           "children": [{"name": "E", "children": [{"name": "F", "layer": 99}]}]}]}]}]}]})",
+       "expected a layer 0-31 (object .../B/C/D/E/F)"},
+      {R"({"objects": [{"name": "Solo", "components": [{"type": "Nope"}]}]})", "unknown component type \"Nope\" (object Solo)"},
+  };
+  for (auto& c : cases) {
+    try {
+      tw->LoadSceneFile(tw.write("bad.json", c.text));
+      ADD_FAILURE() << "no error for " << c.text;
+    } catch (const ContentError& e) {
+      std::string m = e.what(), end = c.ending;
+      EXPECT_EQ(m.substr(m.size() - std::min(m.size(), end.size())), end) << m;
+    }
+  }
+}
+
 TEST_F(Core, ANewSceneResolvesPathsAmongItsOwnObjectsNotTheOldSceneOnes) {
   auto a = tw.write("a.json", R"({"name": "A", "objects": [{"name": "Canvas", "children": [{"name": "HUD"}]}]})");
   auto b = tw.write("b.json", R"({"name": "B", "objects": [
