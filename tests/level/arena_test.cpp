@@ -18,8 +18,10 @@
 #include "engine/nav/navmesh.h"
 #include "engine/physics/physics.h"
 #include "engine/prefs/player_prefs.h"
+#include "level/gamemanager.h"
 #include "level/killfeed.h"
 #include "level/teamdeathmanager.h"
+#include "packages/indicator/offscreenindicator.h"
 #include "packages/soldier/soldierai.h"
 #include "player/playercontroller.h"
 #include "services/analyticsmanager.h"
@@ -200,6 +202,41 @@ TEST_F(Arena, AWholeMatchIsFoughtOutByTheBotsAndEndsByItsRules) {
   bool home = glm::distance(tdm->player->position(), playerAt) < 0.5f;
   for (auto& p : tdm->playerSpawnPoints) home |= glm::distance(p->position(), tdm->player->position()) < 0.5f;
   EXPECT_TRUE(home);
+}
+
+// Every bot carries an off-screen arrow in its side's colour; the level controller's pause turns
+// every arrow of both sides off and its resume on again, and the end of the match turns them off.
+TEST_F(Arena, BotArrowsFollowThePauseAndTheEnd) {
+  load(GameTypes::Multiplayer);
+  TeamDeathManager* tdm = TeamDeathManager::Instance();
+  GameManager* gm = GameManager::Instance();
+  ASSERT_TRUE(tdm && gm);
+  auto arrows = [&](bool on) {
+    int n = 0;
+    for (auto* list : {&tdm->enemyTeamList, &tdm->playerTeamList})
+      for (auto& t : *list) {
+        auto* ind = t->gameObject().GetComponentInChildren<OffScreenIndicator>(true);
+        EXPECT_NE(ind, nullptr) << t->gameObject().name;
+        if (!ind) continue;
+        ++n;
+        EXPECT_EQ(ind->enabled(), on) << t->gameObject().name;
+      }
+    EXPECT_EQ(n, 7);
+  };
+  arrows(true);
+  const engine::Color red = tdm->enemyTeamList[0]->gameObject().GetComponent<OffScreenIndicator>()->color;
+  const engine::Color blue = tdm->playerTeamList[0]->gameObject().GetComponent<OffScreenIndicator>()->color;
+  EXPECT_GT(red.r, red.b);
+  EXPECT_GT(blue.b, blue.r);
+  gm->Pause();
+  arrows(false);
+  gm->Resume();
+  arrows(true);
+  TeamDeathManager::enemyDeathCount = 29;
+  tdm->enemyTeamList[0]->gameObject().GetComponent<SoldierAI>()->Die();
+  tw.advance(4);
+  ASSERT_EQ(tdm->matchResult, 1);
+  arrows(false);
 }
 
 }  // namespace
