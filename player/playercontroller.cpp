@@ -117,6 +117,8 @@ void playercontroller::Damage(float damage) {
       Debug::LogWarning(std::string("damage arrow: ") + e.what());
     }
   }
+  // A graze shows a faint flash, a heavy hit a full one.
+  painStrength_ = std::clamp(0.4f + damage / 50.f, 0.4f, 1.f);
   if (ApplicationController::modeTypes != GameTypes::Zombie) StartCoroutine(PainFlash());
   if (kick) kick->SendMessage("dorecoil", json(damage / 3.f));
 
@@ -138,7 +140,13 @@ void playercontroller::Damage(float damage) {
 
 engine::Routine playercontroller::PainFlash() {
   co_await engine::WaitForSeconds{0};
-  if (painflashtexture) painflashtexture->gameObject().SetActive(true);
+  if (painflashtexture) {
+    painflashtexture->gameObject().SetActive(true);
+    // Start() faded the image to nothing; each flash starts at its strength and fades in 0.6 s
+    // (game time, so slow motion stretches it) while the object stays shown for the 2 s.
+    painflashtexture->SetCanvasAlpha(painStrength_);
+    painflashtexture->CrossFadeAlpha(0, 0.6f, false);
+  }
   co_await engine::WaitForSeconds{2};
   if (painflashtexture) painflashtexture->gameObject().SetActive(false);
 }

@@ -123,6 +123,8 @@ class playercontroller : public engine::Behaviour {
   void collect(engine::GameObject* other);  // a health or grenade pickup touched
   void showSpeedLabel(float value);
   void setAnimatorBool(const char* name, bool v);
+  // How strongly the next pain flash shows (its image's renderer alpha), from the damage taken.
+  float painStrength_ = 1;
   void footsteps();
   void probeSurface();  // a short ray down from the feet sets groundSurface
   std::shared_ptr<engine::AudioClip> onSurface(const std::shared_ptr<engine::AudioClip>& loop);

@@ -94,8 +94,9 @@ def crosshair():
 
 def hud():
     play = [
+        # The damage vignette: red screen edges, stretched over the screen (its colour is in the sprite).
         obj("PainFlash", [rect([0, 0], [0, 0], [0, 0], [1, 1]), {"type": "RawImage", "fields": {
-            "color": [0.557, 0, 0, 0.35], "raycastTarget": False}}], active=False),
+            "color": [1, 1, 1, 1], "texture": "asset:textures/fx/vignette.png", "raycastTarget": False}}], active=False),
         obj("ZombieStrike", [rect([0, 0], [0, 0], [0, 0], [1, 1]), image([0.37, 0.06, 0.06, 0.35])], active=False),
         obj("HandMarks", [rect(C, [0, 0], [0, 0])], [
             obj("HandSign", [rect(C, [0, 0], [90, 120]), image([0.37, 0.06, 0.06, 0.8])], active=False)]),

@@ -638,7 +638,8 @@ def yard_player():
                                                 "playerController": "/Player#playercontroller", "canvas": "/HUD"}},
         {"type": "RangePause", "fields": {"panel": "/HUD/PausePanel"}}],
         "children": [
-            ui("PainFlash", [0, 0], [1, 1], [0, 0], [0, 0], [{"type": "RawImage", "fields": {"color": [0.8, 0, 0, 0.35], "raycastTarget": False}}],
+            ui("PainFlash", [0, 0], [1, 1], [0, 0], [0, 0], [{"type": "RawImage", "fields": {
+                "color": [1, 1, 1, 1], "texture": "asset:textures/fx/vignette.png", "raycastTarget": False}}],
                active=False),
             cross,
             counter("Kills", "KILLS", -60),

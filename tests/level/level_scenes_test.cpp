@@ -9,7 +9,9 @@
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/prefs/player_prefs.h"
+#include "engine/ui/graphics.h"
 #include "level/gamemanager.h"
+#include "player/playercontroller.h"
 #include "tests/support/test_world.h"
 
 namespace {
@@ -135,6 +137,43 @@ TEST(LevelSceneCaptions, NumbersOnTheHudAndCardsAreCaptioned) {
       ASSERT_NE(t, nullptr) << path;
       EXPECT_FALSE(t->text.empty()) << path;
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A hit on the player shows the damage vignette over the level: the HUD's pain flash carries the
+// vignette sprite, comes up at a strength by the damage taken, fades within 0.6 s and goes after 2 s.
+TEST(LevelScenePainFlash, AHurtPlayerSeesTheDamageVignette) {
+  for (const char* scene : {"Campaign", "range"}) {
+    SCOPED_TRACE(scene);
+    lstest::TestWorld tw;
+    ApplicationController::modeTypes = GameTypes::Campaign;
+    engine::PlayerPrefs::SetInt("LevelIndustrial", 1);
+    tw->LoadBuildTable(engine::Assets::ContentRoot() / "build.json");
+    tw->LoadScene(std::string(scene));
+    tw.frames(3);  // the load happens at the end of the first
+    auto* pc = engine::FindObjectOfType<playercontroller>();
+    ASSERT_NE(pc, nullptr);
+    ASSERT_TRUE(pc->painflashtexture) << "the HUD hands its pain flash to the player";
+    engine::RawImage* flash = pc->painflashtexture.get();
+    EXPECT_EQ(flash->texture, "asset:textures/fx/vignette.png");
+    EXPECT_FALSE(flash->gameObject().activeSelf());
+    float strength[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      pc->Damage(k == 0 ? 5.f : 40.f);  // a graze, then a heavy hit
+      tw.frames(2);
+      EXPECT_TRUE(flash->gameObject().activeInHierarchy()) << "hit " << k;
+      strength[k] = flash->drawColor().a;
+      EXPECT_GT(strength[k], 0.3f) << "hit " << k << ": the flash is visible, not faded out by the start";
+      tw.advance(0.7);
+      EXPECT_LT(flash->drawColor().a, 0.02f) << "faded within 0.6 s";
+      tw.advance(1.4);
+      EXPECT_FALSE(flash->gameObject().activeSelf()) << "gone after 2 s";
+    }
+    EXPECT_GT(strength[1], strength[0] + 0.3f) << "a heavier hit flashes stronger";
   }
 }
 
