@@ -4,7 +4,7 @@
 // - building every zombie of a level at its start (the wave spawner's inactive copies);
 // - a frame in the window at 1280x720 with 30 zombies coming up the street in view (and none) (run under
 //   xvfb-run for Mesa's software rasteriser; skipped without a display), with the median and 95th
-//   percentile frame times as counters;
+//   percentile frame times as counters, and the practice range drawn the same way for scale;
 // - the town with 50 / 100 / 200 real zombies chasing the player (boned colliders, senses' ray
 //   casts, agents, animators): one 60 Hz frame headless.
 #include <benchmark/benchmark.h>
@@ -28,6 +28,7 @@
 #include "engine/prefs/player_prefs.h"
 #include "engine/render/camera.h"
 #include "engine/render/gl.h"
+#include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 #include "engine/util/debug.h"
 #include "engine/window/window.h"
@@ -214,7 +215,7 @@ double Percentile(std::vector<double> v, double q) {
   return v[i];
 }
 
-// Level 10 with N zombies released at once 18 to 40 m up the street in front of the player, coming
+// Level 10 with N zombies released at once (shadows as the quality level says, or off) 18 to 40 m up the street in front of the player, coming
 // at him (N = 0: the same street, empty, for the scene's own cost in the same run). Each iteration
 // is a full frame (events, logic, drawing, present, glFinish).
 void BM_ZombieLevelWindowZombiesInView(benchmark::State& state) {
@@ -225,6 +226,8 @@ void BM_ZombieLevelWindowZombiesInView(benchmark::State& state) {
   }
   constexpr int kLevel = 10;
   const int kZombies = int(state.range(0));
+  const bool shadows = state.range(1) != 0;
+  RenderQuality::SetShadowOverride(shadows ? "auto" : "off");
   Town town(kLevel, true);
   WaveSpawner* ws = town.spawner(kLevel);
   Camera* cam = Camera::main();
@@ -288,8 +291,53 @@ void BM_ZombieLevelWindowZombiesInView(benchmark::State& state) {
   state.counters["p95_fps"] = 1000.0 / std::max(1e-6, Percentile(ms, 0.95));
   state.counters["draw_calls"] = double(c.drawCalls);
   state.counters["triangles"] = double(c.triangles);
+  state.counters["shadows"] = shadows;
+  RenderQuality::SetShadowOverride("auto");
 }
-BENCHMARK(BM_ZombieLevelWindowZombiesInView)->Arg(0)->Arg(30)->Unit(benchmark::kMillisecond)->Iterations(240);
+// Arguments: zombies, the sun's shadows as the quality level says (1) or off (0).
+BENCHMARK(BM_ZombieLevelWindowZombiesInView)
+    ->Args({0, 1})
+    ->Args({30, 1})
+    ->Args({30, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
+
+// For scale in the same run: the practice range drawn the same way (the renderer's own yardstick).
+void BM_RangeWindowReference(benchmark::State& state) {
+  Window* win = TheWindow();
+  if (!win) {
+    state.SkipWithError("no display: run under xvfb-run");
+    return;
+  }
+  Debug::SetLevel("off");
+  World w;
+  w.LoadBuildTable(Assets::ContentRoot() / "build.json");
+  InstallPlatformServices(w);
+  w.service<Renderer>();
+  int range = -1;
+  for (auto& sc : w.buildTable())
+    if (sc.name == "range") range = sc.buildIndex;
+  if (range < 0) {
+    state.SkipWithError("no range scene in the build table");
+    return;
+  }
+  w.LoadSceneNow(range);
+  auto frame = [&] {
+    win->PumpEvents(nullptr);
+    w.Step(1.f / 60.f);
+    glFinish();
+  };
+  for (int i = 0; i < 15; ++i) frame();
+  std::vector<double> ms;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    frame();
+    ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+  }
+  state.counters["median_ms"] = Percentile(ms, 0.5);
+  state.counters["p95_ms"] = Percentile(ms, 0.95);
+}
+BENCHMARK(BM_RangeWindowReference)->Unit(benchmark::kMillisecond)->Iterations(240);
 
 // ---- the town at scale ----
 
