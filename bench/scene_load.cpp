@@ -87,3 +87,26 @@ static void BM_InstantiateTemplate1000(benchmark::State& state) {
   state.SetLabel("1,000 objects with a component and a child each");
 }
 BENCHMARK(BM_InstantiateTemplate1000)->Unit(benchmark::kMillisecond);
+
+// A scene of 1,000 prefab instances with their own names and positions (barrels: a collider, a mesh
+// and a game component each), kept in memory; each iteration builds a copy of it.
+static void BM_InstantiatePrefabInstances1000(benchmark::State& state) {
+  json objects = json::array();
+  for (int i = 0; i < 1000; ++i)
+    objects.push_back({{"prefab", "prefabs/barrel.json"},
+                       {"name", "Barrel" + std::to_string(i)},
+                       {"transform", {{"position", {i % 40, 0, i / 40}}}}});
+  Prefab tpl;
+  tpl.ref = "bench:barrels1000";
+  tpl.data = {{"name", "Barrels"}, {"children", objects}};
+  World w;
+  for (auto _ : state) {
+    GameObject* go = Instantiate(tpl);
+    state.PauseTiming();
+    w.DestroyImmediate(go);
+    w.Step(1.f / 60.f);
+    state.ResumeTiming();
+  }
+  state.SetLabel("1,000 barrel prefab instances");
+}
+BENCHMARK(BM_InstantiatePrefabInstances1000)->Unit(benchmark::kMillisecond);

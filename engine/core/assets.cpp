@@ -25,7 +25,26 @@ std::unordered_map<std::string, json>& JsonCache() {
 std::filesystem::path Assets::ContentRoot() { return Root(); }
 void Assets::SetContentRoot(std::filesystem::path p) { Root() = std::move(p); }
 
+namespace {
+// A relative path with plain segments only ("prefabs/x.json"): already in normal form, so the
+// path library (slow, and run for every asset field of every object built) is not needed.
+bool PlainRelative(std::string_view r) {
+  if (r.empty() || r.front() == '/' || r.back() == '/') return false;
+  size_t start = 0;
+  for (;;) {
+    const size_t slash = r.find('/', start);
+    const std::string_view seg = r.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+    if (seg.empty() || seg == "." || seg == "..") return false;
+    if (slash == std::string_view::npos) break;
+    start = slash + 1;
+  }
+  return r.find('\\') == std::string_view::npos;
+}
+}  // namespace
+
 std::string Assets::Normalise(const std::string& ref) {
+  const std::string_view rv = std::string_view(ref).substr(ref.rfind("asset:", 0) == 0 ? 6 : 0);
+  if (PlainRelative(rv)) return "asset:" + std::string(rv);
   std::string r = ref.rfind("asset:", 0) == 0 ? ref.substr(6) : ref;
   while (!r.empty() && r[0] == '/') r.erase(0, 1);
   return "asset:" + std::filesystem::path(r).lexically_normal().generic_string();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 
 #include "engine/core/log.h"
 
@@ -17,33 +18,58 @@ std::string JoinPointer(const std::vector<std::string>& p) {
   return s.empty() ? "/" : s;
 }
 
-void ReadTransform(LoadContext& ctx, Transform& t, const json& j) {
-  if (!j.is_object()) ctx.fail("expected a transform object");
-  for (auto it = j.begin(); it != j.end(); ++it) {
-    ctx.pointer.push_back(it.key());
+const json& EmptyObject() {
+  static const json e = json::object();
+  return e;
+}
+
+// Walks the keys of `base` and `over` (two objects) together in key order, as one object with the
+// keys of `over` replacing those of `base` would be walked: f(key, value). Either may be null.
+template <class F>
+void ForEachMerged(const json* base, const json* over, F&& f) {
+  if (!base) base = &EmptyObject();
+  if (!over) over = &EmptyObject();
+  auto b = base->begin(), be = base->end();
+  auto o = over->begin(), oe = over->end();
+  while (b != be || o != oe) {
+    int c = b == be ? 1 : o == oe ? -1 : b.key().compare(o.key());
+    if (c < 0) {
+      f(b.key(), b.value());
+      ++b;
+    } else {
+      f(o.key(), o.value());
+      if (c == 0) ++b;
+      ++o;
+    }
+  }
+}
+
+void ReadTransform(LoadContext& ctx, Transform& t, const json* base, const json* over) {
+  if ((base && !base->is_object()) || (over && !over->is_object())) ctx.fail("expected a transform object");
+  ForEachMerged(base, over, [&](const std::string& key, const json& value) {
+    ctx.pointer.push_back(key);
     try {
-      if (it.key() == "position") codecOf<Vector3>().fromJson(&t.localPosition, it.value(), &ctx);
-      else if (it.key() == "rotation") codecOf<Quaternion>().fromJson(&t.localRotation, it.value(), &ctx);
-      else if (it.key() == "scale") codecOf<Vector3>().fromJson(&t.localScale, it.value(), &ctx);
-      else ctx.fail("unknown transform key \"" + it.key() + "\" (position, rotation, scale)");
+      if (key == "position") codecOf<Vector3>().fromJson(&t.localPosition, value, &ctx);
+      else if (key == "rotation") codecOf<Quaternion>().fromJson(&t.localRotation, value, &ctx);
+      else if (key == "scale") codecOf<Vector3>().fromJson(&t.localScale, value, &ctx);
+      else ctx.fail("unknown transform key \"" + key + "\" (position, rotation, scale)");
     } catch (const ContentError& e) {
       std::string m = e.what();
       if (m.rfind(ctx.file, 0) == 0) throw;
       ctx.fail(m.substr(m.find(':') == 0 ? 2 : 0));
     }
     ctx.pointer.pop_back();
-  }
+  });
 }
 
-void ReadFields(LoadContext& ctx, Component* c, const json& fields) {
+void ReadField(LoadContext& ctx, Component* c, const std::string& key, const json& value) {
   const TypeInfoBase* t = c->type();
-  if (!fields.is_object()) ctx.fail("expected \"fields\" to be an object");
-  for (auto it = fields.begin(); it != fields.end(); ++it) {
-    ctx.pointer.push_back(it.key());
-    const FieldInfo* f = t->findField(it.key());
-    if (!f) ctx.fail("unknown field \"" + it.key() + "\" of " + t->name);
+  {
+    ctx.pointer.push_back(key);
+    const FieldInfo* f = t->findField(key);
+    if (!f) ctx.fail("unknown field \"" + key + "\" of " + t->name);
     try {
-      f->at(c->self()).write(it.value(), &ctx);
+      f->at(c->self()).write(value, &ctx);
     } catch (const ContentError& e) {
       std::string m = e.what();
       if (m.rfind(ctx.file, 0) == 0) throw;  // already placed
@@ -59,44 +85,41 @@ void ReadFields(LoadContext& ctx, Component* c, const json& fields) {
   }
 }
 
-// Merges a prefab instance's overrides into the prefab's object description.
-json MergeInstance(const json& prefab, const json& inst) {
-  json out = prefab;
-  for (auto it = inst.begin(); it != inst.end(); ++it) {
-    const std::string& k = it.key();
-    if (k == "prefab") continue;
-    if (k == "components") {
-      if (!it.value().is_array()) continue;
-      json& comps = out["components"];
-      if (!comps.is_array()) comps = json::array();
-      for (const json& c : it.value()) {
-        bool merged = false;
-        for (json& pc : comps) {
-          if (pc.value("type", "") == c.value("type", "-")) {
-            if (c.contains("fields")) {
-              if (!pc.contains("fields")) pc["fields"] = json::object();
-              for (auto f = c["fields"].begin(); f != c["fields"].end(); ++f) pc["fields"][f.key()] = f.value();
-            }
-            if (c.contains("enabled")) pc["enabled"] = c["enabled"];
-            merged = true;
-            break;
-          }
-        }
-        if (!merged) comps.push_back(c);
-      }
-    } else if (k == "children") {
-      json& kids = out["children"];
-      if (!kids.is_array()) kids = json::array();
-      for (const json& c : it.value()) kids.push_back(c);
-    } else if (k == "transform") {
-      if (!out.contains("transform")) out["transform"] = json::object();
-      for (auto f = it.value().begin(); f != it.value().end(); ++f) out["transform"][f.key()] = f.value();
-    } else {
-      out[k] = it.value();
-    }
+// The fields of one component: the prefab's, then each instance override's on top (later wins),
+// in key order.
+void ReadFields(LoadContext& ctx, Component* c, const json* base, const std::vector<const json*>& overs) {
+  if (base && !base->is_object()) ctx.fail("expected \"fields\" to be an object");
+  for (const json* o : overs)
+    if (!o->is_object()) ctx.fail("expected \"fields\" to be an object");
+  if (overs.size() <= 1) {
+    ForEachMerged(base, overs.empty() ? nullptr : overs[0],
+                  [&](const std::string& k, const json& v) { ReadField(ctx, c, k, v); });
+    return;
   }
-  return out;
+  std::map<std::string_view, std::pair<const std::string*, const json*>> merged;
+  auto add = [&](const json* j) {
+    if (!j) return;
+    for (auto it = j->begin(); it != j->end(); ++it) merged[it.key()] = {&it.key(), &it.value()};
+  };
+  add(base);
+  for (const json* o : overs) add(o);
+  for (auto& [k, kv] : merged) ReadField(ctx, c, *kv.first, *kv.second);
 }
+
+// One component of an object being built: the description it comes from, and the instance
+// overrides merged into it (their "fields" and "enabled").
+struct ComponentPlan {
+  const json* desc;
+  std::vector<const json*> overs;
+};
+
+std::string_view TypeOf(const json& c) {
+  if (!c.is_object()) return {};
+  auto it = c.find("type");
+  if (it == c.end() || !it->is_string()) return {};
+  return it->get_ref<const std::string&>();
+}
+
 }  // namespace
 
 const std::string& Prefab::name() const {
@@ -156,21 +179,38 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
     explicit Level(int& x) : d(++x) {}
     ~Level() { --d; }
   } level(ctx.depth);
-  json merged;
-  const json* obj = &objIn;
-  std::string savedFile;
-  if (objIn.contains("prefab")) {
+  // A prefab instance is built from the prefab's description with the instance's keys over it,
+  // read in place (no merged copy): name, tag, layer, active, static and transform keys replace the
+  // prefab's, component fields go into the first component of the same type (or add one), and
+  // children come after the prefab's.
+  const json* base = &objIn;
+  const json* over = nullptr;
+  const bool instance = objIn.contains("prefab");
+  std::shared_ptr<Prefab> pf;
+  if (instance) {
     if (!objIn["prefab"].is_string()) ctx.fail("\"prefab\" must be a file path");
-    std::shared_ptr<Prefab> pf;
     try {
       pf = Assets::Get<Prefab>(objIn["prefab"].get<std::string>());
     } catch (const ContentError& e) {
       ctx.fail(std::string("prefab: ") + e.what());
     }
-    merged = MergeInstance(pf->data, objIn);
-    obj = &merged;
+    base = &pf->data;
+    over = &objIn;
   }
-  std::string name = obj->value("name", std::string("GameObject"));
+  auto pick = [&](const char* key) -> const json* {
+    if (over)
+      if (auto it = over->find(key); it != over->end()) return &*it;
+    if (auto it = base->find(key); it != base->end()) return &*it;
+    return nullptr;
+  };
+  std::string name = "GameObject";
+  if (const json* n = pick("name")) {
+    if (!n->is_string()) {
+      ctx.pointer.push_back("name");
+      ctx.fail("expected a string");
+    }
+    name = n->get<std::string>();
+  }
   struct Named {
     std::vector<std::string>& names;
     Named(std::vector<std::string>& n, const std::string& name) : names(n) { names.push_back(name); }
@@ -180,11 +220,9 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
   go->building_ = true;
   // "./" means the top object being built, or the root of the prefab this object is an instance of.
   GameObject* savedRoot = ctx.root;
-  if (!ctx.root || objIn.contains("prefab")) ctx.root = go;
+  if (!ctx.root || instance) ctx.root = go;
   try {
-    for (auto it = obj->begin(); it != obj->end(); ++it) {
-      const std::string& k = it.key();
-      const json& v = it.value();
+    ForEachMerged(base, over, [&](const std::string& k, const json& v) {
       ctx.pointer.push_back(k);
       if (k == "name" || k == "prefab") {
       } else if (k == "tag") {
@@ -200,25 +238,53 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
         if (!v.is_boolean()) ctx.fail("expected true or false");
         go->isStatic = v.get<bool>();
       } else if (k == "transform") {
-        ReadTransform(ctx, go->transform(), v);
+        const json* bt = over ? (base->contains("transform") ? &(*base)["transform"] : nullptr) : &v;
+        const json* ot = over && over->contains("transform") ? &(*over)["transform"] : nullptr;
+        ReadTransform(ctx, go->transform(), bt, ot);
       } else if (k == "components") {
-        if (!v.is_array()) ctx.fail("expected an array of components");
-        for (size_t i = 0; i < v.size(); ++i) {
+        const json* bc = base->contains("components") ? &(*base)["components"] : nullptr;
+        const json* oc = over && over->contains("components") ? &(*over)["components"] : nullptr;
+        if (oc && !oc->is_array()) oc = nullptr;  // not a list of overrides: the prefab's stand
+        if (oc && bc && !bc->is_array()) bc = nullptr;
+        if (!oc && bc && !bc->is_array()) ctx.fail("expected an array of components");
+        std::vector<ComponentPlan> plan;
+        if (bc)
+          for (const json& c : *bc) plan.push_back({&c, {}});
+        if (oc)
+          for (const json& c : *oc) {
+            const std::string_view type = TypeOf(c);
+            ComponentPlan* into = nullptr;
+            if (!type.empty())
+              for (ComponentPlan& p : plan)
+                if (TypeOf(*p.desc) == type) {
+                  into = &p;
+                  break;
+                }
+            if (into) into->overs.push_back(&c);
+            else plan.push_back({&c, {}});
+          }
+        for (size_t i = 0; i < plan.size(); ++i) {
           ctx.pointer.push_back(std::to_string(i));
-          const json& c = v[i];
+          const json& c = *plan[i].desc;
           if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) ctx.fail("expected {\"type\": ..., \"fields\": {...}}");
           std::string type = c["type"].get<std::string>();
           Component* comp = nullptr;
           if (type == "Transform") comp = &go->transform();
           else comp = go->AddComponent(type);
           if (!comp) ctx.fail("unknown component type \"" + type + "\"");
-          if (c.contains("enabled")) {
-            if (!c["enabled"].is_boolean()) ctx.fail("\"enabled\" must be true or false");
-            comp->enabled_ = c["enabled"].get<bool>();
+          const json* enabled = c.contains("enabled") ? &c["enabled"] : nullptr;
+          std::vector<const json*> fieldOvers;
+          for (const json* o : plan[i].overs) {
+            if (o->contains("enabled")) enabled = &(*o)["enabled"];
+            if (o->contains("fields")) fieldOvers.push_back(&(*o)["fields"]);
           }
-          if (c.contains("fields")) {
+          if (enabled) {
+            if (!enabled->is_boolean()) ctx.fail("\"enabled\" must be true or false");
+            comp->enabled_ = enabled->get<bool>();
+          }
+          if (c.contains("fields") || !fieldOvers.empty()) {
             ctx.pointer.push_back("fields");
-            ReadFields(ctx, comp, c["fields"]);
+            ReadFields(ctx, comp, c.contains("fields") ? &c["fields"] : nullptr, fieldOvers);
             ctx.pointer.pop_back();
           }
           for (auto f = c.begin(); f != c.end(); ++f)
@@ -227,17 +293,23 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
           ctx.pointer.pop_back();
         }
       } else if (k == "children") {
-        if (!v.is_array()) ctx.fail("expected an array of objects");
-        for (size_t i = 0; i < v.size(); ++i) {
-          ctx.pointer.push_back(std::to_string(i));
-          BuildObject(ctx, v[i], &go->transform());
-          ctx.pointer.pop_back();
+        const json* bk = over ? (base->contains("children") ? &(*base)["children"] : nullptr) : &v;
+        const json* ok = over && over->contains("children") ? &(*over)["children"] : nullptr;
+        if ((bk && !bk->is_array() && !ok) || (ok && !ok->is_array())) ctx.fail("expected an array of objects");
+        size_t index = 0;
+        for (const json* list : {bk, ok}) {
+          if (!list || !list->is_array()) continue;
+          for (const json& child : *list) {
+            ctx.pointer.push_back(std::to_string(index++));
+            BuildObject(ctx, child, &go->transform());
+            ctx.pointer.pop_back();
+          }
         }
       } else {
         ctx.fail("unknown object key \"" + k + "\"");
       }
       ctx.pointer.pop_back();
-    }
+    });
   } catch (...) {
     // Nothing half-built stays behind.
     ctx.root = savedRoot;
@@ -245,7 +317,6 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
     throw;
   }
   ctx.root = savedRoot;
-  (void)savedFile;
   return go;
 }
 

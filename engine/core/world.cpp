@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <unordered_set>
 
 #include "engine/core/json_limits.h"
@@ -620,6 +621,43 @@ void World::unloadScene(const std::vector<GameObject*>& keep) {
   compact();
 }
 
+namespace {
+// Scene files kept parsed: loading a scene again (a restart, the menu after a level) builds it from
+// memory. The file is still read each time and its text compared, so an edited file is parsed anew.
+// A few scenes at most, the last used kept.
+struct ParsedScene {
+  std::string path, text;
+  std::shared_ptr<const json> data;
+};
+std::vector<ParsedScene>& ParsedScenes() {
+  static std::vector<ParsedScene> cache;
+  return cache;
+}
+constexpr size_t kParsedScenesKept = 3;
+}  // namespace
+
+std::shared_ptr<const json> World::ParsedSceneFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw ContentError(file.string() + ": cannot read the scene file");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw ContentError(file.string() + ": cannot read the scene file");
+  auto& cache = ParsedScenes();
+  const std::string key = file.lexically_normal().string();
+  for (size_t i = 0; i < cache.size(); ++i)
+    if (cache[i].path == key) {
+      if (cache[i].text == text) {
+        std::rotate(cache.begin(), cache.begin() + std::ptrdiff_t(i), cache.begin() + std::ptrdiff_t(i) + 1);
+        return cache.front().data;
+      }
+      cache.erase(cache.begin() + std::ptrdiff_t(i));
+      break;
+    }
+  auto data = std::make_shared<const json>(ParseJson(std::string_view(text), file.string()));
+  cache.insert(cache.begin(), ParsedScene{key, std::move(text), data});
+  if (cache.size() > kParsedScenesKept) cache.pop_back();
+  return data;
+}
+
 void World::LoadSceneNow(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= int(buildTable_.size()))
     throw ContentError("scene build index " + std::to_string(buildIndex) + " is not in the build table");
@@ -632,9 +670,8 @@ void World::LoadSceneNow(int buildIndex) {
 void World::LoadSceneFile(const std::filesystem::path& file, int buildIndex) {
   // The new scene is parsed and built (its hooks held back) before the old one is torn down, so a
   // broken file leaves the current scene as it was.
-  std::ifstream in(file);
-  if (!in) throw ContentError(file.string() + ": cannot read the scene file");
-  json j = ParseJson(in, file.string());
+  std::shared_ptr<const json> parsed = ParsedSceneFile(file);
+  const json& j = *parsed;
   if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array())
     throw ContentError(file.string() + ": expected {\"name\": ..., \"objects\": [...]}");
   // Everything about the file is checked here, before the old scene goes.

@@ -81,6 +81,8 @@ class World {
   void LoadScene(const std::string& name);
   void LoadSceneNow(int buildIndex);      // immediately (start-up, console, tests)
   void LoadSceneFile(const std::filesystem::path& file, int buildIndex = -1);  // immediately
+  // The scene file parsed (kept for the few scenes used last while the file's text stays the same).
+  static std::shared_ptr<const json> ParsedSceneFile(const std::filesystem::path& file);
   const SceneInfo& activeScene() const { return active_; }
   bool sceneLoadPending() const { return pendingScene_ >= 0; }
 
