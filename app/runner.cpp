@@ -7,6 +7,7 @@
 #include "engine/console/console.h"
 #include "engine/core/assets.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/device/device.h"
 #include "engine/platform/ad_overlay.h"
 #include "engine/platform/desktop_share.h"
@@ -111,6 +112,10 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
     if (opt.frameStats) engine::Debug::Log(engine::FrameStats::Summary().ToString());
   };
   long long frames = 0;
+  // --after counts the scene's own seconds from its first frame: each frame adds its time as the
+  // game sees it (capped like the frame clock), so a slow start-up or a loaded machine delays the
+  // picture instead of catching the scene before it has played those seconds.
+  double played = 0;
   while (!engine::Device::QuitRequested() && (opt.frames < 0 || frames < opt.frames)) {
     if (opt.frameStats) engine::FrameStats::BeginFrame();
     if (!win->PumpEvents(&sink)) break;
@@ -118,6 +123,7 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
     float dt = std::chrono::duration<float>(now - last).count();
     last = now;
     world.Step(std::max(dt, 1e-4f));
+    played += std::min(std::max(dt, 1e-4f), engine::Time::maximumDeltaTime);
     gate.setBlocked(engine::AdNetwork::Showing().has_value());
     gate.Apply(*win, input);
     if (opt.frameStats) engine::FrameStats::EndFrame();
@@ -127,8 +133,7 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
       engine::Debug::Log("first frame after " +
                          std::to_string(std::chrono::duration<double>(now - started).count()) + " s");
     }
-    if (!opt.screenshot.empty() &&
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >= opt.screenshotAfter) {
+    if (!opt.screenshot.empty() && played >= opt.screenshotAfter) {
       bool ok = engine::Renderer::Screenshot(opt.screenshot);
       if (!ok) std::cerr << "lastsquad: --screenshot: could not write " << opt.screenshot << "\n";
       report();

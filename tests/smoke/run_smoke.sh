@@ -2,9 +2,12 @@
 # Windowed smoke test: the practice range in a real window under Xvfb (Mesa's software rasteriser),
 # one screenshot after 2 s, then pixel checks by png_probe (built next to the game):
 # sky at the top, floor at the bottom, the crosshair in the middle, the HUD in its corners.
-# Usage: run_smoke.sh PATH/TO/lastsquad. Skips (exit 0) only when xvfb-run is missing.
+# Usage: run_smoke.sh PATH/TO/lastsquad [KEEP_DIR]. Skips (exit 0) only when xvfb-run is missing.
+# A failed run's log and screenshot are moved to KEEP_DIR (default ./smoke-failed): never left in
+# TMPDIR, which the tests must leave empty.
 set -uo pipefail
-game="${1:?usage: run_smoke.sh PATH/TO/lastsquad}"
+game="${1:?usage: run_smoke.sh PATH/TO/lastsquad [KEEP_DIR]}"
+keepdir="${2:-$PWD/smoke-failed}"
 probe="${PNG_PROBE:-$(dirname "$game")/png_probe}"
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
@@ -17,16 +20,20 @@ if [[ ! -x "$probe" ]]; then
 fi
 
 work="$(mktemp -d)"
-keep=0
-trap '[[ $keep == 1 ]] || rm -rf "$work"' EXIT
+trap 'rm -rf "$work"' EXIT
 shot="$work/out.png"
+# keep: the failed run's files go to KEEP_DIR (the previous failure there is replaced).
+keep() {
+  rm -rf "$keepdir" && mkdir -p "$keepdir" && cp -r "$work"/. "$keepdir"/ ||
+    echo "smoke: (could not keep the failed run's files in $keepdir)"
+}
 
 xvfb-run -a -s "-screen 0 1280x720x24" \
   "$game" --data-dir "$work/data" --scene range --screenshot "$shot" --after 2 >"$work/game.log" 2>&1
 status=$?
 if [[ $status -ne 0 || ! -s "$shot" ]]; then
-  keep=1
-  echo "smoke: FAIL: the game exited with status $status without a screenshot; its output ($work/game.log):"
+  keep
+  echo "smoke: FAIL: the game exited with status $status without a screenshot; its output ($keepdir/game.log):"
   cat "$work/game.log"
   exit 1
 fi
@@ -45,8 +52,9 @@ checks=(
   "white@0.80,0.75,0.99,0.98:40"       # grenade and magazine counts, bottom right
 )
 if ! "$probe" "$shot" "${checks[@]}"; then
-  keep=1
-  echo "smoke: FAIL: the screenshot does not look right: $shot"
+  keep
+  echo "smoke: FAIL: the screenshot does not look right: $keepdir/out.png; the game's output:"
+  cat "$work/game.log"
   exit 1
 fi
 echo "smoke: passed"
