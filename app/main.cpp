@@ -4,6 +4,9 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +14,7 @@
 
 #include "app/runner.h"
 #include "engine/core/assets.h"
+#include "engine/core/world.h"
 #include "engine/analytics/analytics.h"
 #include "engine/prefs/player_prefs.h"
 #include "engine/util/debug.h"
@@ -41,33 +45,90 @@ void SetUpLogging(const fs::path& dataDir) {
   spdlog::set_default_logger(logger);
 }
 
+// The option column of --help: "  --memory-mb MB" and the longest of the others fit in it.
+constexpr std::size_t kHelpColumn = 30;
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.15g", v);
+  return buf;
+}
+
+// A number option's check with a message that says what is wrong with the value given.
+CLI::Validator NumberIn(double lo, double hi, bool whole) {
+  return CLI::Validator(
+      [lo, hi, whole](std::string& text) -> std::string {
+        double v = 0;
+        const char* end = text.data() + text.size();
+        auto r = std::from_chars(text.data(), end, v);
+        if (text.empty() || r.ec == std::errc::invalid_argument || r.ptr != end || std::isnan(v))
+          return "\"" + text + "\" is not a number";
+        if (r.ec == std::errc::result_out_of_range || !std::isfinite(v) || v < lo || v > hi)
+          return text + " is out of range (" + Number(lo) + " to " + Number(hi) + ")";
+        if (whole && text.find_first_not_of("0123456789-+") != std::string::npos)
+          return text + " is not a whole number";
+        return {};
+      },
+      "");
+}
+CLI::Validator Whole(double lo, double hi) { return NumberIn(lo, hi, true); }
+CLI::Validator Real(double lo, double hi) { return NumberIn(lo, hi, false); }
+
+// The scenes of the build table, for the end of --help.
+std::string SceneList() {
+  std::string s = "Scenes (--scene takes the number or the name):\n";
+  try {
+    engine::World world;
+    world.LoadBuildTable(engine::Assets::ContentRoot() / "build.json");
+    for (const engine::SceneInfo& info : world.buildTable())
+      s += "  " + std::to_string(info.buildIndex) + "  " + info.name + "\n";
+  } catch (const std::exception& e) {
+    s += "  (the build table cannot be read: " + std::string(e.what()) + ")\n";
+  }
+  return s;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   RunOptions opt;
   CLI::App app{"Last Squad: a first-person shooter. Without --headless it opens a window."};
   app.set_version_flag("--version", std::string("lastsquad ") + LS_VERSION);
+  // Every value's name is short and the column is wide enough, so every description starts in the
+  // same column; the limits are in the descriptions.
+  app.get_formatter()->column_width(kHelpColumn);
   std::string dataDir, logLevel = "info";
   app.add_flag("--headless", opt.headless, "Run without a window (tests, automation)");
-  app.add_option("--script", opt.script, "Run an automation script (FILE, or - for standard input)");
-  app.add_option("--data-dir", dataDir, "Folder for the save store, the log and analytics");
-  app.add_option("--scene", opt.scene, "Scene to start: build index or name (default 0, the boot scene)");
-  app.add_option("--seed", opt.seed, "Random seed")->check(CLI::NonNegativeNumber);
-  app.add_option("--fps", opt.fps, "Target frame rate; headless, the simulated frames per second")->check(CLI::Range(1, 1000));
-  app.add_option("--frames", opt.frames, "Run this many frames, then quit")->check(CLI::NonNegativeNumber);
+  app.add_option("--script", opt.script, "Run an automation script (FILE, or - for standard input)")->option_text("FILE");
+  app.add_option("--data-dir", dataDir, "Folder for the save store, the log and analytics")->option_text("DIR");
+  app.add_option("--scene", opt.scene, "Scene to start: build index or name (default 0, the boot scene; list below)")
+      ->option_text("N|NAME");
+  app.add_option("--seed", opt.seed, "Random seed (0 to 4294967295)")->option_text("N")->check(Whole(0, 4294967295.0));
+  app.add_option("--fps", opt.fps, "Target frame rate (1 to 1000, default 60); headless, the simulated frames per second")
+      ->option_text("N")
+      ->check(Whole(1, 1000));
+  app.add_option("--frames", opt.frames, "Run this many frames, then quit")->option_text("N")->check(Whole(0, 1e15));
   app.add_flag("--offline", opt.offline, "Pretend the network is unreachable");
-  app.add_option("--memory-mb", opt.memoryMb, "Pretend the device has this much memory")->check(CLI::Range(1, 1 << 20));
-  app.add_option("--width", opt.width, "Window width")->check(CLI::Range(160, 16384));
-  app.add_option("--height", opt.height, "Window height")->check(CLI::Range(120, 16384));
+  app.add_option("--memory-mb", opt.memoryMb, "Pretend the device has this much memory (1 to 1048576)")
+      ->option_text("MB")
+      ->check(Whole(1, 1 << 20));
+  app.add_option("--width", opt.width, "Window width (160 to 16384)")->option_text("W")->check(Whole(160, 16384));
+  app.add_option("--height", opt.height, "Window height (120 to 16384)")->option_text("H")->check(Whole(120, 16384));
   app.add_flag("--fullscreen", opt.fullscreen, "Full-screen window");
-  auto* shot = app.add_option("--screenshot", opt.screenshot, "Save a screenshot (PNG) and quit");
-  app.add_option("--after", opt.screenshotAfter, "Seconds before the screenshot (default 2)")->needs(shot)->check(CLI::NonNegativeNumber);
+  auto* shot = app.add_option("--screenshot", opt.screenshot, "Save a screenshot (PNG) and quit")->option_text("FILE");
+  app.add_option("--after", opt.screenshotAfter, "Seconds before the screenshot (default 2; with --screenshot)")
+      ->option_text("SECONDS")
+      ->needs(shot)
+      ->check(Real(0, 1e6));
   app.add_flag("--touch-controls", opt.touchControls, "Show the on-screen touch controls (they also appear at the first touch)");
   app.add_flag("--frame-stats", opt.frameStats, "Log frame times (median, 95th percentile), their split, start-up time and peak memory at exit");
   app.add_option("--shadows", opt.shadows, "Sun shadows: off, low, medium, high, or auto (the graphics quality's)")
+      ->option_text("LEVEL")
       ->check(CLI::IsMember({"off", "low", "medium", "high", "auto"}));
-  app.add_option("--record-audio", opt.recordAudio, "Record the sound mix (also headless) to this WAV file until exit");
-  app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off");
+  app.add_option("--record-audio", opt.recordAudio, "Record the sound mix (also headless) to this WAV file until exit")
+      ->option_text("FILE");
+  app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off (default info)")->option_text("LEVEL");
+  app.footer([] { return SceneList(); });
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -33,7 +33,7 @@ void AudioPool::Describe(engine::TypeInfo<AudioPool>& t) {
       .field("clips", &AudioPool::clips)
       .field("index", &AudioPool::index)
       .field("length", &AudioPool::length)
-      .field("minInterval", &AudioPool::minInterval)
+      .field("minInterval", &AudioPool::minInterval).range(0, 3600)
       .field("lastPlay", &AudioPool::lastPlay)
       .method("play", &AudioPool::play)
       .method("setVolume", &AudioPool::setVolume);

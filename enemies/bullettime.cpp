@@ -95,7 +95,7 @@ void Bullet::Describe(engine::TypeInfo<Bullet>& t) {
       .field("clips", &Bullet::clips)
       .field("audioSource", &Bullet::audioSource)
       .field("ray", &Bullet::ray)
-      .field("shootingForces", &Bullet::shootingForces)
+      .field("shootingForces", &Bullet::shootingForces).range(0, 1e6)
       .method("ChangeBulletSound", &Bullet::ChangeBulletSound);
 }
 
@@ -107,7 +107,7 @@ void TimeScaleController::SpeedUpTime() { engine::Time::timeScale = 1; }
 
 void TimeScaleController::Describe(engine::TypeInfo<TimeScaleController>& t) {
   t.inherit<engine::Behaviour>()
-      .field("slowTimeScale", &TimeScaleController::slowTimeScale)
+      .field("slowTimeScale", &TimeScaleController::slowTimeScale).above(0, 1)
       .method("SlowDownTime", &TimeScaleController::SlowDownTime)
       .method("ExtraSlowDownTime", &TimeScaleController::ExtraSlowDownTime)
       .method("SpeedUpTime", &TimeScaleController::SpeedUpTime);

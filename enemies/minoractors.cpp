@@ -54,11 +54,11 @@ void SnowManAI::Describe(engine::TypeInfo<SnowManAI>& t) {
   t.inherit<engine::Behaviour>()
       .field("_agent", &SnowManAI::_agent)
       .field("wayPoints", &SnowManAI::wayPoints)
-      .field("health", &SnowManAI::health)
+      .field("health", &SnowManAI::health).range(0, 1e9)
       .field("_randomWaypoint", &SnowManAI::_randomWaypoint)
       .field("_animator", &SnowManAI::_animator)
       .field("_isDead", &SnowManAI::_isDead)
-      .field("reviveAfter", &SnowManAI::reviveAfter)
+      .field("reviveAfter", &SnowManAI::reviveAfter).range(0, 3600)
       .method("Attack", &SnowManAI::Attack)
       .method("ReActive", &SnowManAI::ReActive);
 }
@@ -80,7 +80,7 @@ void AIDamageRegion::GiveDamage(VorkaZombieHealth& health) {
 }
 
 void AIDamageRegion::Describe(engine::TypeInfo<AIDamageRegion>& t) {
-  t.inherit<engine::Behaviour>().field("DamagePerSecond", &AIDamageRegion::DamagePerSecond).field("_timer", &AIDamageRegion::_timer);
+  t.inherit<engine::Behaviour>().field("DamagePerSecond", &AIDamageRegion::DamagePerSecond).range(0, 1e6).field("_timer", &AIDamageRegion::_timer);
 }
 
 // ---- rotators and markers ----
@@ -107,7 +107,7 @@ void MaterialType::Describe(engine::TypeInfo<MaterialType>& t) {
 
 void FPSParticleSystemScaler::Describe(engine::TypeInfo<FPSParticleSystemScaler>& t) {
   t.inherit<engine::Behaviour>()
-      .field("particlesScale", &FPSParticleSystemScaler::particlesScale)
+      .field("particlesScale", &FPSParticleSystemScaler::particlesScale).above(0, 1000)
       .field("oldScale", &FPSParticleSystemScaler::oldScale);
 }
 

@@ -96,15 +96,15 @@ void SniperSoldier::Update() {
 
 void SniperSoldier::Describe(engine::TypeInfo<SniperSoldier>& t) {
   t.inherit<engine::Behaviour>()
-      .field("health", &SniperSoldier::health)
+      .field("health", &SniperSoldier::health).range(0, 1e9)
       .field("dead", &SniperSoldier::dead)
       .field("patrolPoints", &SniperSoldier::patrolPoints)
-      .field("speed", &SniperSoldier::speed)
-      .field("pauseTime", &SniperSoldier::pauseTime)
+      .field("speed", &SniperSoldier::speed).range(0, 100)
+      .field("pauseTime", &SniperSoldier::pauseTime).range(0, 3600)
       .field("patrolIndex", &SniperSoldier::patrolIndex)
       .field("hits", &SniperSoldier::hits)
       .field("headHits", &SniperSoldier::headHits)
-      .method("Damage", &SniperSoldier::Damage)
+      .method("Damage", &SniperSoldier::Damage).range(0, 1e9)
       .method("Die", &SniperSoldier::Die);
 }
 
@@ -133,8 +133,8 @@ void MovingPlatform::Update() {
 void MovingPlatform::Describe(engine::TypeInfo<MovingPlatform>& t) {
   t.inherit<engine::Behaviour>()
       .field("points", &MovingPlatform::points)
-      .field("speed", &MovingPlatform::speed)
-      .field("pauseTime", &MovingPlatform::pauseTime)
+      .field("speed", &MovingPlatform::speed).range(0, 1e4)
+      .field("pauseTime", &MovingPlatform::pauseTime).range(0, 3600)
       .field("index", &MovingPlatform::index)
       .field("stopped", &MovingPlatform::stopped);
 }

@@ -115,9 +115,9 @@ engine::Routine VorkaZombieHealth::FadeOnDeath() {
 }
 
 void VorkaZombieHealth::Describe(engine::TypeInfo<VorkaZombieHealth>& t) {
-  t.field("Health", &VorkaZombieHealth::Health)
-      .field("hitReactionsAvailable", &VorkaZombieHealth::hitReactionsAvailable)
-      .field("destroyTime", &VorkaZombieHealth::destroyTime)
+  t.field("Health", &VorkaZombieHealth::Health).range(1, 1e9)
+      .field("hitReactionsAvailable", &VorkaZombieHealth::hitReactionsAvailable).range(0, 1000)
+      .field("destroyTime", &VorkaZombieHealth::destroyTime).range(0, 3600)
       .field("_DeathType", &VorkaZombieHealth::_DeathType)
       .field("DeathID", &VorkaZombieHealth::DeathID)
       .field("_cooldownTimer", &VorkaZombieHealth::_cooldownTimer)
@@ -125,8 +125,8 @@ void VorkaZombieHealth::Describe(engine::TypeInfo<VorkaZombieHealth>& t) {
       .field("fadeZombieMesh", &VorkaZombieHealth::fadeZombieMesh)
       .field("faderMaterial", &VorkaZombieHealth::faderMaterial)
       .field("allRenderers", &VorkaZombieHealth::allRenderers)
-      .field("fadeDelay", &VorkaZombieHealth::fadeDelay)
-      .field("fadeDuration", &VorkaZombieHealth::fadeDuration)
+      .field("fadeDelay", &VorkaZombieHealth::fadeDelay).range(0, 3600)
+      .field("fadeDuration", &VorkaZombieHealth::fadeDuration).range(0, 3600)
       .field("CurrentHealth", &VorkaZombieHealth::CurrentHealth)
       .field("DisableMotion", &VorkaZombieHealth::DisableMotion)
       .field("cooldown", &VorkaZombieHealth::cooldown)
@@ -134,6 +134,6 @@ void VorkaZombieHealth::Describe(engine::TypeInfo<VorkaZombieHealth>& t) {
       .field("healthBar", &VorkaZombieHealth::healthBar)
       .field("check", &VorkaZombieHealth::check)
       .field("i", &VorkaZombieHealth::i)
-      .field("hitReactionDelay", &VorkaZombieHealth::hitReactionDelay)
+      .field("hitReactionDelay", &VorkaZombieHealth::hitReactionDelay).range(0, 3600)
       .field("lastplay", &VorkaZombieHealth::lastplay);
 }

@@ -297,11 +297,11 @@ engine::Routine WaveSpawner::WaveUIText(std::string text) {
 // ---- registration ----
 
 void Wave::Describe(engine::TypeInfo<Wave>& t) {
-  t.field("NoOfZombies", &Wave::NoOfZombies).field("_ZombieTypes", &Wave::_ZombieTypes).field("_myZombies", &Wave::_myZombies);
+  t.field("NoOfZombies", &Wave::NoOfZombies).range(0, 1000).field("_ZombieTypes", &Wave::_ZombieTypes).field("_myZombies", &Wave::_myZombies);
 }
 void WaveSpawnPoint::Describe(engine::TypeInfo<WaveSpawnPoint>& t) {
   t.field("SpawnPoint", &WaveSpawnPoint::SpawnPoint)
-      .field("maxAllowed", &WaveSpawnPoint::maxAllowed)
+      .field("maxAllowed", &WaveSpawnPoint::maxAllowed).range(0, 1000)
       .field("currentlySpawned", &WaveSpawnPoint::currentlySpawned);
 }
 void CustomWaveSpawnPoint::Describe(engine::TypeInfo<CustomWaveSpawnPoint>& t) {
@@ -320,9 +320,9 @@ void WaveSpawner::Describe(engine::TypeInfo<WaveSpawner>& t) {
       .field("Target", &WaveSpawner::Target)
       .field("NewVariationList", &WaveSpawner::NewVariationList)
       .field("NewVariationSpawnPointList", &WaveSpawner::NewVariationSpawnPointList)
-      .field("maxSpawnDistance", &WaveSpawner::maxSpawnDistance)
-      .field("UIDuration", &WaveSpawner::UIDuration)
-      .field("WaveStartDelay", &WaveSpawner::WaveStartDelay)
+      .field("maxSpawnDistance", &WaveSpawner::maxSpawnDistance).range(0, 1e5)
+      .field("UIDuration", &WaveSpawner::UIDuration).range(0, 600)
+      .field("WaveStartDelay", &WaveSpawner::WaveStartDelay).range(0, 3600)
       .field("_Waves", &WaveSpawner::_Waves)
       .field("_SpawnPoints", &WaveSpawner::_SpawnPoints)
       .field("_soundProperties", &WaveSpawner::_soundProperties)

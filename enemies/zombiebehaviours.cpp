@@ -43,8 +43,8 @@ void ZombieLocomotionBehaviour::Describe(engine::TypeInfo<ZombieLocomotionBehavi
       .field("walkAnimation", &ZombieLocomotionBehaviour::walkAnimation)
       .field("mirrorLocomotion", &ZombieLocomotionBehaviour::mirrorLocomotion)
       .field("useTurnOnSpot", &ZombieLocomotionBehaviour::useTurnOnSpot)
-      .field("PatrolAngleThreshold", &ZombieLocomotionBehaviour::PatrolAngleThreshold)
-      .field("ChaseAngleThreshold", &ZombieLocomotionBehaviour::ChaseAngleThreshold)
+      .field("PatrolAngleThreshold", &ZombieLocomotionBehaviour::PatrolAngleThreshold).range(0, 360)
+      .field("ChaseAngleThreshold", &ZombieLocomotionBehaviour::ChaseAngleThreshold).range(0, 360)
       .field("speedAtFullBlend", &ZombieLocomotionBehaviour::speedAtFullBlend);
 }
 
@@ -68,7 +68,7 @@ void ZombieIdleBehaviour::Idle() {
 }
 
 void ZombieIdleBehaviour::Describe(engine::TypeInfo<ZombieIdleBehaviour>& t) {
-  t.field("idleTransitionDuration", &ZombieIdleBehaviour::idleTransitionDuration)
+  t.field("idleTransitionDuration", &ZombieIdleBehaviour::idleTransitionDuration).range(0, 3600)
       .field("idleAnimation", &ZombieIdleBehaviour::idleAnimation);
 }
 
@@ -127,7 +127,7 @@ void ZombiePatrolBehaviour::Patrol() {
 void ZombiePatrolBehaviour::Describe(engine::TypeInfo<ZombiePatrolBehaviour>& t) {
   t.field("PatrolPath", &ZombiePatrolBehaviour::PatrolPath)
       .field("PatrolAnimation", &ZombiePatrolBehaviour::PatrolAnimation)
-      .field("PatrolDelay", &ZombiePatrolBehaviour::PatrolDelay)
+      .field("PatrolDelay", &ZombiePatrolBehaviour::PatrolDelay).range(0, 3600)
       .field("resetPath", &ZombiePatrolBehaviour::resetPath)
       .field("currentWaypoint", &ZombiePatrolBehaviour::currentWaypoint)
       .field("nextWaypoint", &ZombiePatrolBehaviour::nextWaypoint);
@@ -177,9 +177,9 @@ void ZombieSightBehaviour::SearchVisibleTarget() {
 
 void ZombieSightBehaviour::Describe(engine::TypeInfo<ZombieSightBehaviour>& t) {
   t.field("targetsToDetect", &ZombieSightBehaviour::targetsToDetect)
-      .field("Range", &ZombieSightBehaviour::Range)
-      .field("Angle", &ZombieSightBehaviour::Angle)
-      .field("SearchIterationTime", &ZombieSightBehaviour::SearchIterationTime)
+      .field("Range", &ZombieSightBehaviour::Range).range(0, 1e5)
+      .field("Angle", &ZombieSightBehaviour::Angle).range(0, 360)
+      .field("SearchIterationTime", &ZombieSightBehaviour::SearchIterationTime).above(0, 60)
       .field("targetMask", &ZombieSightBehaviour::targetMask)
       .field("obstacleMask", &ZombieSightBehaviour::obstacleMask)
       .field("visibleTargets", &ZombieSightBehaviour::visibleTargets);
@@ -358,14 +358,14 @@ void ZombieAttackBehaviour::Attack() {
 
 void ZombieAttackBehaviour::Describe(engine::TypeInfo<ZombieAttackBehaviour>& t) {
   t.field("Player", &ZombieAttackBehaviour::Player)
-      .field("AttackDistance", &ZombieAttackBehaviour::AttackDistance)
-      .field("Angle", &ZombieAttackBehaviour::Angle)
-      .field("SearchIterationTime", &ZombieAttackBehaviour::SearchIterationTime)
+      .field("AttackDistance", &ZombieAttackBehaviour::AttackDistance).range(0, 1e4)
+      .field("Angle", &ZombieAttackBehaviour::Angle).range(0, 360)
+      .field("SearchIterationTime", &ZombieAttackBehaviour::SearchIterationTime).above(0, 60)
       .field("targetMask", &ZombieAttackBehaviour::targetMask)
       .field("obstacleMask", &ZombieAttackBehaviour::obstacleMask)
-      .field("AttackDelay", &ZombieAttackBehaviour::AttackDelay)
-      .field("maxDamage", &ZombieAttackBehaviour::maxDamage)
-      .field("minDamage", &ZombieAttackBehaviour::minDamage)
+      .field("AttackDelay", &ZombieAttackBehaviour::AttackDelay).range(0, 60)
+      .field("maxDamage", &ZombieAttackBehaviour::maxDamage).range(0, 1e6)
+      .field("minDamage", &ZombieAttackBehaviour::minDamage).range(0, 1e6)
       .field("isAttacking", &ZombieAttackBehaviour::isAttacking)
       .field("hasAttacked", &ZombieAttackBehaviour::hasAttacked)
       .field("canAttack", &ZombieAttackBehaviour::canAttack)
@@ -460,11 +460,11 @@ void ZombieEatingBehaviour::Describe(engine::TypeInfo<ZombieEatingBehaviour>& t)
   t.field("FoodTag", &ZombieEatingBehaviour::FoodTag)
       .field("EatingPfx", &ZombieEatingBehaviour::EatingPfx)
       .field("currentFoodSource", &ZombieEatingBehaviour::currentFoodSource)
-      .field("Hunger", &ZombieEatingBehaviour::Hunger)
+      .field("Hunger", &ZombieEatingBehaviour::Hunger).above(0, 1e6)
       .field("currentHunger", &ZombieEatingBehaviour::currentHunger)
-      .field("depletionRate", &ZombieEatingBehaviour::depletionRate)
-      .field("replenishRate", &ZombieEatingBehaviour::replenishRate)
-      .field("bellyFilledDuration", &ZombieEatingBehaviour::bellyFilledDuration)
+      .field("depletionRate", &ZombieEatingBehaviour::depletionRate).range(0, 1e6)
+      .field("replenishRate", &ZombieEatingBehaviour::replenishRate).range(0, 1e6)
+      .field("bellyFilledDuration", &ZombieEatingBehaviour::bellyFilledDuration).range(0, 1e5)
       .field("_timer", &ZombieEatingBehaviour::_timer)
       .field("isEating", &ZombieEatingBehaviour::isEating)
       .field("canEat", &ZombieEatingBehaviour::canEat)

@@ -51,7 +51,7 @@ void WaypointsPath::Awake() {
 void WaypointsPath::Describe(engine::TypeInfo<WaypointsPath>& t) {
   t.inherit<engine::Behaviour>()
       .field("waypoints", &WaypointsPath::waypoints)
-      .field("waypointRadius", &WaypointsPath::waypointRadius);
+      .field("waypointRadius", &WaypointsPath::waypointRadius).range(0, 1e4);
 }
 
 // ---- wave helper ----

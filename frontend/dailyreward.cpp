@@ -51,7 +51,7 @@ void Rewarditem::Describe(engine::TypeInfo<Rewarditem>& t) {
       .field("xp", &Rewarditem::xp)
       .field("index", &Rewarditem::index)
       .field("skinIndex", &Rewarditem::skinIndex)
-      .field("cashReward", &Rewarditem::cashReward);
+      .field("cashReward", &Rewarditem::cashReward).range(0, 1e9);
 }
 
 void Week::Describe(engine::TypeInfo<Week>& t) { t.field("Rewarditems", &Week::Rewarditems); }
@@ -325,8 +325,8 @@ void DailyReward::Describe(engine::TypeInfo<DailyReward>& t) {
       .field("isRewardReady", &DailyReward::isRewardReady)
       .field("dailyRewarded", &DailyReward::dailyRewarded)
       .field("nextRewardIndex", &DailyReward::nextRewardIndex)
-      .field("nextRewardDelay", &DailyReward::nextRewardDelay)
-      .field("checkForRewardDelay", &DailyReward::checkForRewardDelay)
+      .field("nextRewardDelay", &DailyReward::nextRewardDelay).above(0, 1e5)
+      .field("checkForRewardDelay", &DailyReward::checkForRewardDelay).above(0, 3600)
       .field("selectedColor", &DailyReward::selectedColor)
       .method("OnClaimButtonClick", &DailyReward::OnClaimButtonClick)
       .method("ShowRewarded", &DailyReward::ShowRewarded)

@@ -145,7 +145,7 @@ void MenuNavigator::placeFrame() {
 void MenuNavigator::Describe(engine::TypeInfo<MenuNavigator>& t) {
   t.inherit<engine::Behaviour>()
       .field("focusFrame", &MenuNavigator::focusFrame)
-      .field("sliderStep", &MenuNavigator::sliderStep)
+      .field("sliderStep", &MenuNavigator::sliderStep).above(0, 1e6)
       .field("onCancel", &MenuNavigator::onCancel)
       .method("Submit", &MenuNavigator::Submit)
       .method("Cancel", &MenuNavigator::Cancel);

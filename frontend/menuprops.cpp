@@ -121,7 +121,7 @@ void FloatingText::Start() {
 
 void FloatingText::Describe(engine::TypeInfo<FloatingText>& t) {
   t.inherit<engine::Behaviour>()
-      .field("DestroyTime", &FloatingText::DestroyTime)
+      .field("DestroyTime", &FloatingText::DestroyTime).range(0, 3600)
       .field("Offset", &FloatingText::Offset)
       .field("RandomizeIntensity", &FloatingText::RandomizeIntensity);
 }

@@ -159,7 +159,7 @@ void RewardedMenu::StartNoAccess() { StartCoroutine(NoAccess()); }
 
 void RewardedMenu::Describe(engine::TypeInfo<RewardedMenu>& t) {
   t.inherit<engine::Behaviour>()
-      .field("Rewards", &RewardedMenu::Rewards)
+      .field("Rewards", &RewardedMenu::Rewards).range(0, 1e9)
       .field("bg", &RewardedMenu::bg)
       .field("bgButtons", &RewardedMenu::bgButtons)
       .field("noInternet", &RewardedMenu::noInternet)

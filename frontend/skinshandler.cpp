@@ -33,7 +33,7 @@ void Show(const ObjRef& go, bool on) {
 }  // namespace
 
 void Skins::Describe(engine::TypeInfo<Skins>& t) {
-  t.field("pirce", &Skins::pirce).field("skin", &Skins::skin).field("skinSprite", &Skins::skinSprite);
+  t.field("pirce", &Skins::pirce).range(0, 1e9).field("skin", &Skins::skin).field("skinSprite", &Skins::skinSprite);
 }
 
 void WeaponsSkin::Apply(int index) const {

@@ -304,7 +304,7 @@ void Weapon_Manager::Describe(engine::TypeInfo<Weapon_Manager>& t) {
       .field("weaponsNameText", &Weapon_Manager::weaponsNameText)
       .field("weaponNumber", &Weapon_Manager::weaponNumber)
       .field("weaponsName", &Weapon_Manager::weaponsName)
-      .field("weaponPrices", &Weapon_Manager::weaponPrices)
+      .field("weaponPrices", &Weapon_Manager::weaponPrices).range(0, 1e9)
       .field("weaponPrice", &Weapon_Manager::weaponPrice)
       .field("weaponPriceParent", &Weapon_Manager::weaponPriceParent)
       .field("notEnoughCash", &Weapon_Manager::notEnoughCash)

@@ -30,9 +30,9 @@ void CrosshairSpread::Describe(engine::TypeInfo<CrosshairSpread>& t) {
   t.inherit<engine::Behaviour>()
       .field("animator", &CrosshairSpread::animator)
       .field("arms", &CrosshairSpread::arms)
-      .field("zoomIn", &CrosshairSpread::zoomIn)
-      .field("zoomOut", &CrosshairSpread::zoomOut)
-      .field("speed", &CrosshairSpread::speed)
+      .field("zoomIn", &CrosshairSpread::zoomIn).range(0, 1e4)
+      .field("zoomOut", &CrosshairSpread::zoomOut).range(0, 1e4)
+      .field("speed", &CrosshairSpread::speed).range(0, 1e4)
       .field("current", &CrosshairSpread::current);
 }
 LS_COMPONENT(CrosshairSpread);

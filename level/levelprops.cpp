@@ -12,7 +12,7 @@
 void PickupObject::Start() { engine::Destroy(&gameObject(), destroyTime); }
 
 void PickupObject::Describe(engine::TypeInfo<PickupObject>& t) {
-  t.inherit<engine::Behaviour>().field("destroyTime", &PickupObject::destroyTime);
+  t.inherit<engine::Behaviour>().field("destroyTime", &PickupObject::destroyTime).range(0, 3600);
 }
 LS_COMPONENT(PickupObject);
 

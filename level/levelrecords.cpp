@@ -18,10 +18,10 @@ const bool kLevelEnumsRegistered = [] {
 void Enemy::Describe(engine::TypeInfo<Enemy>& t) {
   t.field("playerSpwanPosition", &Enemy::playerSpwanPosition)
       .field("enemiesWave", &Enemy::enemiesWave)
-      .field("grenades", &Enemy::grenades)
+      .field("grenades", &Enemy::grenades).range(0, 1e6)
       .field("enemiesType", &Enemy::enemiesType)
       .field("enemiesPosition", &Enemy::enemiesPosition)
-      .field("totalEnemies", &Enemy::totalEnemies)
+      .field("totalEnemies", &Enemy::totalEnemies).range(0, 1000)
       .field("isBoss", &Enemy::isBoss)
       .field("objectives1", &Enemy::objectives1)
       .field("objectives2", &Enemy::objectives2)

@@ -466,7 +466,7 @@ void Timer::Update() {
 
 void Timer::Describe(engine::TypeInfo<Timer>& t) {
   t.inherit<engine::Behaviour>()
-      .field("totalTime", &Timer::totalTime)
+      .field("totalTime", &Timer::totalTime).range(0, 1e6)
       .field("timer", &Timer::timer)
       .field("timerIsRunning", &Timer::timerIsRunning);
 }

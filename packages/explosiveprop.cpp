@@ -23,11 +23,11 @@ void ExplosiveProp::Explode() {
 
 void ExplosiveProp::Describe(engine::TypeInfo<ExplosiveProp>& t) {
   t.inherit<engine::Behaviour>()
-      .field("health", &ExplosiveProp::health)
+      .field("health", &ExplosiveProp::health).range(0, 1e9)
       .field("explosion", &ExplosiveProp::explosion)
       .field("explosionOffset", &ExplosiveProp::explosionOffset)
       .field("exploded", &ExplosiveProp::exploded)
-      .method("Damage", &ExplosiveProp::Damage)
+      .method("Damage", &ExplosiveProp::Damage).range(0, 1e9)
       .method("Explode", &ExplosiveProp::Explode);
 }
 

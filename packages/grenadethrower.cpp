@@ -33,9 +33,9 @@ void GrenadeThrower::Describe(engine::TypeInfo<GrenadeThrower>& t) {
   t.inherit<engine::Behaviour>()
       .field("grenade", &GrenadeThrower::grenade)
       .field("throwPoint", &GrenadeThrower::throwPoint)
-      .field("throwForce", &GrenadeThrower::throwForce)
-      .field("throwLift", &GrenadeThrower::throwLift)
-      .field("releaseDelay", &GrenadeThrower::releaseDelay)
+      .field("throwForce", &GrenadeThrower::throwForce).range(0, 1e4)
+      .field("throwLift", &GrenadeThrower::throwLift).range(0, 1e4)
+      .field("releaseDelay", &GrenadeThrower::releaseDelay).range(0, 60)
       .field("thrown", &GrenadeThrower::thrown)
       .method("throwstuff", &GrenadeThrower::throwstuff);
 }
@@ -51,7 +51,7 @@ void Grenade::Explode() {
 
 void Grenade::Describe(engine::TypeInfo<Grenade>& t) {
   t.inherit<engine::Behaviour>()
-      .field("fuseTime", &Grenade::fuseTime)
+      .field("fuseTime", &Grenade::fuseTime).range(0, 600)
       .field("explosion", &Grenade::explosion)
       .method("Explode", &Grenade::Explode);
 }

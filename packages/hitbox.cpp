@@ -21,9 +21,9 @@ void HitBox::PlayerDamage(float damage) {
 
 void HitBox::Describe(engine::TypeInfo<HitBox>& t) {
   t.inherit<engine::Behaviour>()
-      .field("damageMultiplier", &HitBox::damageMultiplier)
+      .field("damageMultiplier", &HitBox::damageMultiplier).range(0, 1000)
       .field("isHead", &HitBox::isHead)
-      .method("PlayerDamage", &HitBox::PlayerDamage);
+      .method("PlayerDamage", &HitBox::PlayerDamage).range(0, 1e9);
 }
 
 void TargetDummy::ApplyHitBoxDamage(float amount, bool head) {
@@ -45,13 +45,13 @@ void TargetDummy::Damage(float amount) {
 
 void TargetDummy::Describe(engine::TypeInfo<TargetDummy>& t) {
   t.inherit<engine::Behaviour>()
-      .field("health", &TargetDummy::health)
+      .field("health", &TargetDummy::health).range(0, 1e9)
       .field("hits", &TargetDummy::hits)
       .field("headHits", &TargetDummy::headHits)
       .field("damageMessages", &TargetDummy::damageMessages)
       .field("messageDamage", &TargetDummy::messageDamage)
       .field("dead", &TargetDummy::dead)
-      .method("Damage", &TargetDummy::Damage);
+      .method("Damage", &TargetDummy::Damage).range(0, 1e9);
 }
 
 LS_COMPONENT(HitBox);

@@ -20,7 +20,7 @@ engine::Routine MeleeHand::strike() {
 void MeleeHand::Describe(engine::TypeInfo<MeleeHand>& t) {
   t.inherit<engine::Behaviour>()
       .field("rayfirer", &MeleeHand::rayfirer)
-      .field("hitDelay", &MeleeHand::hitDelay)
+      .field("hitDelay", &MeleeHand::hitDelay).range(0, 60)
       .field("strikes", &MeleeHand::strikes)
       .method("melee", &MeleeHand::melee);
 }

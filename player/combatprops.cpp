@@ -49,10 +49,10 @@ void explosionForce::Start() {
 
 void explosionForce::Describe(engine::TypeInfo<explosionForce>& t) {
   t.inherit<engine::Behaviour>()
-      .field("radius", &explosionForce::radius)
-      .field("power", &explosionForce::power)
-      .field("waitTime", &explosionForce::waitTime)
-      .field("damage", &explosionForce::damage)
+      .field("radius", &explosionForce::radius).above(0, 1e4)
+      .field("power", &explosionForce::power).range(0, 1e7)
+      .field("waitTime", &explosionForce::waitTime).range(0, 3600)
+      .field("damage", &explosionForce::damage).range(0, 1e6)
       .field("myaudio", &explosionForce::myaudio)
       .field("explodeSounds", &explosionForce::explodeSounds)
       .field("myrotation", &explosionForce::myrotation);
@@ -68,7 +68,7 @@ void waitAndDestroy::Awake() {
 void waitAndDestroy::Start() { engine::Destroy(&gameObject(), waitTime); }
 
 void waitAndDestroy::Describe(engine::TypeInfo<waitAndDestroy>& t) {
-  t.inherit<engine::Behaviour>().field("waitTime", &waitAndDestroy::waitTime);
+  t.inherit<engine::Behaviour>().field("waitTime", &waitAndDestroy::waitTime).range(0, 1e6);
 }
 
 // ---- Lightflicker ----
@@ -90,8 +90,8 @@ void Lightflicker::Update() {
 
 void Lightflicker::Describe(engine::TypeInfo<Lightflicker>& t) {
   t.inherit<engine::Behaviour>()
-      .field("minFlickerIntensity", &Lightflicker::minFlickerIntensity)
-      .field("maxFlickerIntensity", &Lightflicker::maxFlickerIntensity)
+      .field("minFlickerIntensity", &Lightflicker::minFlickerIntensity).range(0, 1000)
+      .field("maxFlickerIntensity", &Lightflicker::maxFlickerIntensity).range(0, 1000)
       .field("mylight", &Lightflicker::mylight)
       .field("randomintensity", &Lightflicker::randomintensity);
 }

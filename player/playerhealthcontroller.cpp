@@ -9,10 +9,10 @@ void PlayerHealthController::Damage(float damage) {
 
 void PlayerHealthController::Describe(engine::TypeInfo<PlayerHealthController>& t) {
   t.inherit<engine::Behaviour>()
-      .field("currentHealth", &PlayerHealthController::currentHealth)
-      .field("_maxHealth", &PlayerHealthController::_maxHealth)
+      .field("currentHealth", &PlayerHealthController::currentHealth).range(0, 1e9)
+      .field("_maxHealth", &PlayerHealthController::_maxHealth).above(0, 1e9)
       .field("isDead", &PlayerHealthController::isDead)
-      .method("Damage", &PlayerHealthController::Damage)
+      .method("Damage", &PlayerHealthController::Damage).range(0, 1e9)
       .method("PlayerKilled", &PlayerHealthController::PlayerKilled);
 }
 

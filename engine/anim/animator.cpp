@@ -787,7 +787,7 @@ void Animator::OnDestroy() {
 void Animator::Describe(TypeInfo<Animator>& t) {
   t.inherit<Behaviour>()
       .field("runtimeAnimatorController", &Animator::runtimeAnimatorController)
-      .field("speed", &Animator::speed)
+      .field("speed", &Animator::speed).range(0, 100)
       .field("applyRootMotion", &Animator::applyRootMotion)
       .field("updateMode", &Animator::updateMode)
       .field("keepAnimatorStateOnDisable", &Animator::keepAnimatorStateOnDisable)

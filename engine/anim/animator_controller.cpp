@@ -341,8 +341,8 @@ void AnimatorCondition::Describe(TypeInfo<AnimatorCondition>& t) {
 void AnimatorState::Describe(TypeInfo<AnimatorState>& t) {
   t.field("name", &AnimatorState::name)
       .field("tag", &AnimatorState::tag)
-      .field("length", &AnimatorState::length)
-      .field("speed", &AnimatorState::speed)
+      .field("length", &AnimatorState::length).above(0, 1e5)
+      .field("speed", &AnimatorState::speed).range(-100, 100)
       .field("loop", &AnimatorState::loop);
 }
 void AnimatorStateTransition::Describe(TypeInfo<AnimatorStateTransition>& t) {
@@ -350,8 +350,8 @@ void AnimatorStateTransition::Describe(TypeInfo<AnimatorStateTransition>& t) {
       .field("to", &AnimatorStateTransition::to)
       .field("conditions", &AnimatorStateTransition::conditions)
       .field("hasExitTime", &AnimatorStateTransition::hasExitTime)
-      .field("exitTime", &AnimatorStateTransition::exitTime)
-      .field("duration", &AnimatorStateTransition::duration);
+      .field("exitTime", &AnimatorStateTransition::exitTime).range(0, 1e4)
+      .field("duration", &AnimatorStateTransition::duration).range(0, 1e4);
 }
 void AnimatorControllerLayer::Describe(TypeInfo<AnimatorControllerLayer>& t) {
   t.field("name", &AnimatorControllerLayer::name)

@@ -172,14 +172,14 @@ void AudioSource::OnDestroy() { OnDisable(); }
 void AudioSource::Describe(TypeInfo<AudioSource>& t) {
   t.inherit<Behaviour>()
       .field("clip", &AudioSource::clip)
-      .field("volume", &AudioSource::volume)
-      .field("pitch", &AudioSource::pitch)
+      .field("volume", &AudioSource::volume).range(0, 1)
+      .field("pitch", &AudioSource::pitch).range(0, 3)
       .field("loop", &AudioSource::loop)
       .field("mute", &AudioSource::mute)
       .field("playOnAwake", &AudioSource::playOnAwake)
-      .field("spatialBlend", &AudioSource::spatialBlend)
-      .field("minDistance", &AudioSource::minDistance)
-      .field("maxDistance", &AudioSource::maxDistance)
+      .field("spatialBlend", &AudioSource::spatialBlend).range(0, 1)
+      .field("minDistance", &AudioSource::minDistance).above(0, 1e6)
+      .field("maxDistance", &AudioSource::maxDistance).above(0, 1e6)
       .field("ignoreListenerPause", &AudioSource::ignoreListenerPause)
       .property<bool>(
           "isPlaying", [](AudioSource& s) { return s.isPlaying(); },
@@ -201,7 +201,7 @@ void AudioListener::OnDisable() {
 }
 
 void AudioListener::Describe(TypeInfo<AudioListener>& t) {
-  t.inherit<Behaviour>().staticField("pause", &AudioListener::pause).staticField("volume", &AudioListener::volume);
+  t.inherit<Behaviour>().staticField("pause", &AudioListener::pause).staticField("volume", &AudioListener::volume).range(0, 1);
 }
 
 }  // namespace engine

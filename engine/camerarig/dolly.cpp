@@ -177,7 +177,7 @@ void SmoothPath::Describe(TypeInfo<SmoothPath>& t) {
   t.inherit<Behaviour>()
       .field("looped", &SmoothPath::looped)
       .field("waypoints", &SmoothPath::waypoints)
-      .field("resolution", &SmoothPath::resolution);
+      .field("resolution", &SmoothPath::resolution).range(1, 1000);
 }
 
 // ---- cart ----------------------------------------------------------------------------------------
@@ -229,7 +229,7 @@ void DollyCart::Update() {
 void DollyCart::Describe(TypeInfo<DollyCart>& t) {
   t.inherit<Behaviour>()
       .field("path", &DollyCart::path)
-      .field("speed", &DollyCart::speed)
+      .field("speed", &DollyCart::speed).range(-1e4, 1e4)
       .field("position", &DollyCart::position)
       .field("positionUnits", &DollyCart::positionUnits);
 }

@@ -53,7 +53,7 @@ void VirtualCamera::Describe(TypeInfo<VirtualCamera>& t) {
       .field("Priority", &VirtualCamera::Priority)
       .field("Follow", &VirtualCamera::Follow)
       .field("LookAt", &VirtualCamera::LookAt)
-      .field("fieldOfView", &VirtualCamera::fieldOfView)
+      .field("fieldOfView", &VirtualCamera::fieldOfView).range(1, 179)
       .field("followOffset", &VirtualCamera::followOffset)
       .field("lookAtOffset", &VirtualCamera::lookAtOffset);
 }
@@ -135,7 +135,7 @@ void CameraBrain::OnDestroy() {
 void CameraBrain::Describe(TypeInfo<CameraBrain>& t) {
   t.inherit<Behaviour>()
       .field("defaultBlendStyle", &CameraBrain::defaultBlendStyle)
-      .field("defaultBlendTime", &CameraBrain::defaultBlendTime)
+      .field("defaultBlendTime", &CameraBrain::defaultBlendTime).range(0, 3600)
       .field("ignoreTimeScale", &CameraBrain::ignoreTimeScale);
 }
 

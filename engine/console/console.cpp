@@ -291,7 +291,13 @@ void Console::AddCoreCommands() {
       cur.write(v);
     } catch (const ContentError& e) {
       std::string m = e.what();
-      throw ConsoleError(a[1] + "." + a[2] + (m.rfind(":", 0) == 0 ? m : ": " + m));
+      // "/1: ..." from an element or a record's field reads as the dotted path `get` takes.
+      if (!m.empty() && m[0] == '/') {
+        const size_t colon = m.find(": ");
+        for (size_t i = 0; i < colon && i < m.size(); ++i)
+          if (m[i] == '/') m[i] = '.';
+      }
+      throw ConsoleError(a[1] + "." + a[2] + (m.rfind(":", 0) == 0 || m.rfind(".", 0) == 0 ? m : ": " + m));
     }
   });
   AddCommand("call", "call TARGET Type method [ARG]", [](Console& c, const Args& a) {

@@ -222,7 +222,9 @@ void Deliver(GameObject& go, std::string_view method, const json& arg) {
       Transform::MarkChanged();
       m->invoke(c->self(), arg.is_null() ? nullptr : &arg);
     } catch (const std::exception& e) {
-      CoreLogError(std::string("message ") + std::string(method) + " to " + go.name + ": " + e.what());
+      std::string what = e.what();
+      if (what.rfind(": ", 0) == 0) what.erase(0, 2);  // a codec's ": expected ..."
+      CoreLogError(std::string("message ") + std::string(method) + " to " + go.name + ": " + what);
     }
   }
 }

@@ -4,6 +4,9 @@
 
 #include "engine/core/component.h"
 #include "engine/core/json_limits.h"
+#include "engine/core/scene.h"
+
+#include <limits>
 
 namespace engine {
 
@@ -52,15 +55,55 @@ std::string PrintFloat(double v, bool isFloat) {
   return fmt::format("{}", v);
 }
 
+std::string NumberRange::describe() const {
+  const bool noTop = hi >= std::numeric_limits<double>::max();
+  if (above) return noTop ? fmt::format("above {}", lo) : fmt::format("above {} and at most {}", lo, hi);
+  return noTop ? fmt::format("of at least {}", lo) : fmt::format("from {} to {}", lo, hi);
+}
+
+void CheckRange(const NumberRange& r, const json& v) {
+  if (v.is_array()) {
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      try {
+        CheckRange(r, v[i]);
+      } catch (const ContentError& e) {
+        throw ContentError("/" + std::to_string(i) + e.what());
+      }
+    }
+    return;
+  }
+  if (!v.is_number()) return;
+  const double x = v.get<double>();
+  if (r.contains(x)) return;
+  const char* what = r.integer ? "an integer" : "a number";
+  throw ContentError(fmt::format(": expected {} {}, got {}", what, r.describe(), BriefJson(v)));
+}
+
+bool ContentLimits(const LoadContext* ctx) { return !ctx || ctx->checkRanges; }
+
+void Cursor::write(const json& v, LoadContext* ctx) const {
+  if (range && ContentLimits(ctx)) CheckRange(*range, v);
+  if (set) set(v);
+  else ops->fromJson(ptr, v, ctx);
+}
+
 void ThrowExpected(const char* what, const json& got) {
   throw ContentError(fmt::format(": expected {}, got {}", what, BriefJson(got)));
 }
 
-void Codec<Color>::fromJson(Color& c, const json& j, LoadContext*) {
+void Codec<Color>::fromJson(Color& c, const json& j, LoadContext* ctx) {
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (auto& x : j)
       if (!x.is_number()) ThrowExpected("[r, g, b, a] numbers", j);
-    c = Color{j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.f};
+    float rgba[4] = {0, 0, 0, 1};
+    for (std::size_t i = 0; i < j.size(); ++i) {
+      try {
+        Codec<float>::fromJson(rgba[i], j[i], ctx);
+      } catch (const ContentError& e) {
+        throw ContentError("/" + std::to_string(i) + e.what());
+      }
+    }
+    c = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
     return;
   }
   if (j.is_string()) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -42,6 +43,24 @@ struct CodecOps {
   bool (*child)(void*, std::string_view, Cursor&) = nullptr;
 };
 
+// The values a numeric field accepts from content files and the console. It applies to the field's
+// number, to every component of a vector and to every element of an array of numbers.
+struct NumberRange {
+  double lo = 0, hi = 0;
+  bool above = false;    // lo itself is refused (speeds, masses: above zero)
+  bool integer = false;  // for the message: the field holds integers
+  bool contains(double v) const { return (above ? v > lo : v >= lo) && v <= hi; }
+  std::string describe() const;  // "from 1 to 64", "above 0 and at most 1000"
+};
+
+// Throws ContentError (": expected ..., got ..." or "/3: ..." for an element) when a number in v is
+// outside the range. Values that are not numbers are left to the codec.
+void CheckRange(const NumberRange& r, const json& v);
+
+// The kind of the numbers a field of type F holds: its own, or its elements' for an array.
+template <class F>
+struct NumberKindOf;
+
 // A place in memory with the operations of its type: what the console's dotted paths walk.
 struct Cursor {
   Cursor() = default;
@@ -52,10 +71,11 @@ struct Cursor {
   std::function<json()> get;
   std::function<void(const json&)> set;
   std::function<std::string()> print;
+  // A ranged field's limits. Content files and the console are checked; a copy of a live object is not
+  // (its state may have left the range in play, e.g. a health below zero).
+  std::optional<NumberRange> range;
   json read() const { return get ? get() : ops->toJson(ptr); }
-  void write(const json& v, LoadContext* ctx = nullptr) const {
-    if (set) set(v); else ops->fromJson(ptr, v, ctx);
-  }
+  void write(const json& v, LoadContext* ctx = nullptr) const;
   std::string show() const { return print ? print() : ops->print(ptr); }
 };
 
@@ -86,6 +106,8 @@ std::string EnumName(E v) {
 struct MethodInfo {
   std::string name;
   int arity = 0;
+  FieldKind argKind = FieldKind::Other;
+  std::optional<NumberRange> argRange;  // checked before every call (console `call`, messages, UI events)
   // obj is the most-derived pointer of the registered type; arg is null for a call without argument.
   std::function<void(void* obj, const json* arg)> invoke;
 };
@@ -93,6 +115,9 @@ struct MethodInfo {
 struct FieldInfo {
   std::string name;
   bool isStatic = false;
+  FieldKind kind = FieldKind::Other;
+  FieldKind numberKind = FieldKind::Other;  // kind, or the element kind of an array
+  std::optional<NumberRange> range;
   std::function<Cursor(void* obj)> at;  // obj ignored for static fields
 };
 
@@ -117,21 +142,25 @@ class TypeInfo : public TypeInfoBase {
   template <class C, class F>
   TypeInfo& field(const char* n, F C::*m) {
     static_assert(std::is_base_of_v<C, T>);
-    fields.push_back({n, false, [m](void* obj) {
+    fields.push_back({n, false, codecOf<F>().kind, NumberKindOf<F>::get(), std::nullopt, [m](void* obj) {
                         T* t = static_cast<T*>(obj);
                         return Cursor{&(static_cast<C*>(t)->*m), &codecOf<F>()};
                       }});
+    lastMethod_.clear();
     return *this;
   }
   template <class F>
   TypeInfo& staticField(const char* n, F* p) {
-    fields.push_back({n, true, [p](void*) { return Cursor{p, &codecOf<F>()}; }});
+    fields.push_back({n, true, codecOf<F>().kind, NumberKindOf<F>::get(), std::nullopt,
+                      [p](void*) { return Cursor{p, &codecOf<F>()}; }});
+    lastMethod_.clear();
     return *this;
   }
   // A value reached through a getter and a setter (world position, euler angles, ...).
   template <class F>
   TypeInfo& property(const char* n, std::function<F(T&)> get, std::function<void(T&, const F&)> set) {
-    fields.push_back({n, false, [get, set](void* obj) {
+    lastMethod_.clear();
+    fields.push_back({n, false, codecOf<F>().kind, NumberKindOf<F>::get(), std::nullopt, [get, set](void* obj) {
                         T* t = static_cast<T*>(obj);
                         Cursor c;
                         c.ops = &codecOf<F>();
@@ -149,9 +178,16 @@ class TypeInfo : public TypeInfoBase {
   template <class C, class R, class... A>
   TypeInfo& method(const char* n, R (C::*m)(A...)) {
     static_assert(sizeof...(A) <= 1, "registered methods take at most one argument");
-    methods[n] = MethodInfo{n, int(sizeof...(A)), makeInvoker<C, R, A...>(m)};
+    FieldKind argKind = FieldKind::Other;
+    if constexpr (sizeof...(A) == 1) argKind = codecOf<std::decay_t<A>...>().kind;
+    methods[n] = MethodInfo{n, int(sizeof...(A)), argKind, std::nullopt, makeInvoker<C, R, A...>(m)};
+    lastMethod_ = n;
     return *this;
   }
+  // Limits of the number last registered: the field's value, or the method's argument.
+  // range(lo, hi) accepts lo to hi; above(lo, hi) accepts more than lo, up to hi.
+  TypeInfo& range(double lo, double hi) { return limit(NumberRange{lo, hi, false}); }
+  TypeInfo& above(double lo, double hi) { return limit(NumberRange{lo, hi, true}); }
   // Copy the base type's fields and methods (it must be registered and a base of T).
   template <class B>
   TypeInfo& inherit();
@@ -159,6 +195,8 @@ class TypeInfo : public TypeInfoBase {
  private:
   template <class C, class R, class... A>
   static std::function<void(void*, const json*)> makeInvoker(R (C::*m)(A...));
+  TypeInfo& limit(const NumberRange& r);
+  std::string lastMethod_;  // set while the last thing registered is a method
 };
 
 // Looks up types by name (component types and records).

@@ -3,7 +3,9 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -23,6 +25,17 @@ std::string AssetRefOf(const void* p);                 // assets.cpp
 std::string QuoteString(const std::string& s);
 std::string PrintFloat(double v, bool isFloat);
 [[noreturn]] void ThrowExpected(const char* what, const json& got);
+// False while a live object is copied: its values are what play made them, not content to check.
+bool ContentLimits(const LoadContext* ctx);  // registry.cpp
+
+template <class F>
+struct NumberKindOf {
+  static FieldKind get() { return codecOf<F>().kind; }
+};
+template <class E>
+struct NumberKindOf<std::vector<E>> {
+  static FieldKind get() { return NumberKindOf<E>::get(); }
+};
 
 template <class T>
 concept Describable = requires(TypeInfo<T>& t) { T::Describe(t); };
@@ -65,9 +78,25 @@ struct Codec<T> {
   static constexpr FieldKind kind = FieldKind::Int;
   static json toJson(T v) { return v; }
   static void fromJson(T& v, const json& j, LoadContext*) {
-    if (j.is_number_integer()) v = static_cast<T>(j.get<long long>());
-    else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>()) v = static_cast<T>(j.get<double>());
-    else ThrowExpected("an integer", j);
+    // Every integer is checked against what T holds: 1e300 or 2^40 in an int is an error, not a wrap.
+    using L = std::numeric_limits<T>;
+    if (j.is_number_unsigned()) {
+      const auto u = j.get<unsigned long long>();
+      if (u <= static_cast<unsigned long long>(L::max())) { v = static_cast<T>(u); return; }
+    } else if (j.is_number_integer()) {
+      const auto i = j.get<long long>();
+      if (std::cmp_greater_equal(i, L::min()) && std::cmp_less_equal(i, L::max())) { v = static_cast<T>(i); return; }
+    } else if (j.is_number_float()) {
+      const double d = j.get<double>();
+      // 2^digits is exact in a double; the bounds of T are -2^digits (signed) and 2^digits - 1.
+      const double top = std::ldexp(1.0, L::digits);
+      const double bottom = L::is_signed ? -top : 0.0;
+      if (std::floor(d) == d && d >= bottom && d < top) { v = static_cast<T>(d); return; }
+      if (std::floor(d) != d) ThrowExpected("an integer", j);
+    } else {
+      ThrowExpected("an integer", j);
+    }
+    throw ContentError(fmt::format(": expected an integer from {} to {}, got {}", L::min(), L::max(), j.dump()));
   }
   static std::string print(T v) { return std::to_string(v); }
 };
@@ -77,9 +106,13 @@ template <class T>
 struct Codec<T> {
   static constexpr FieldKind kind = std::is_same_v<T, float> ? FieldKind::Float : FieldKind::Double;
   static json toJson(T v) { return v; }
-  static void fromJson(T& v, const json& j, LoadContext*) {
-    if (j.is_number()) v = j.get<T>();
-    else ThrowExpected("a number", j);
+  static void fromJson(T& v, const json& j, LoadContext* c) {
+    if (!j.is_number()) ThrowExpected("a number", j);
+    const T x = j.get<T>();
+    // 1e300 in a float would be infinity, and infinities make every sum that meets them meaningless.
+    if (!std::isfinite(x) && ContentLimits(c))
+      throw ContentError(fmt::format(": expected a number of at most {} either way, got {}", std::numeric_limits<T>::max(), j.dump()));
+    v = x;
   }
   static std::string print(T v) { return PrintFloat(v, std::is_same_v<T, float>); }
 };
@@ -105,12 +138,17 @@ struct VecCodec {
     for (int i = 0; i < N; ++i) a.push_back(v[i]);
     return a;
   }
-  static void fromJson(V& v, const json& j, LoadContext*) {
+  static void fromJson(V& v, const json& j, LoadContext* c) {
     if (!j.is_array() || j.size() != size_t(N)) ThrowExpected(N == 2 ? "[x, y]" : N == 3 ? "[x, y, z]" : "[x, y, z, w]", j);
+    V out = v;
     for (int i = 0; i < N; ++i) {
-      if (!j[i].is_number()) ThrowExpected("a number", j[i]);
-      v[i] = j[i].get<float>();
+      try {
+        Codec<float>::fromJson(out[i], j[i], c);
+      } catch (const ContentError& e) {
+        throw ContentError("/" + std::to_string(i) + e.what());
+      }
     }
+    v = out;
   }
   static std::string print(const V& v) {
     std::string s = "(";
@@ -134,10 +172,12 @@ struct Codec<glm::quat> {
   static json toJson(const glm::quat& q) { return Codec<glm::vec3>::toJson(QuatToEuler(q)); }
   static void fromJson(glm::quat& q, const json& j, LoadContext* c) {
     if (j.is_array() && j.size() == 4) {  // x, y, z, w
-      q = glm::quat(j[3].get<float>(), j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+      glm::vec4 x(0.f);
+      Codec<glm::vec4>::fromJson(x, j, c);
+      q = glm::quat(x.w, x.x, x.y, x.z);
       return;
     }
-    glm::vec3 e;
+    glm::vec3 e(0.f);
     Codec<glm::vec3>::fromJson(e, j, c);
     q = EulerToQuat(e);
   }
@@ -348,6 +388,32 @@ TypeInfo<T>& TypeInfo<T>::inherit() {
     copy.invoke = [inv](void* obj, const json* a) { inv(static_cast<B*>(static_cast<T*>(obj)), a); };
     methods[n] = copy;
   }
+  return *this;
+}
+
+template <class T>
+TypeInfo<T>& TypeInfo<T>::limit(const NumberRange& r) {
+  if (!lastMethod_.empty()) {
+    MethodInfo& m = methods[lastMethod_];
+    m.argRange = r;
+    auto inv = m.invoke;
+    m.argRange->integer = m.argKind == FieldKind::Int;
+    m.invoke = [inv, r = *m.argRange](void* obj, const json* arg) {
+      if (arg && !arg->is_null()) CheckRange(r, *arg);
+      inv(obj, arg);
+    };
+    return *this;
+  }
+  if (fields.empty()) throw std::logic_error(name + ": a range must follow the field it limits");
+  FieldInfo& f = fields.back();
+  f.range = r;
+  f.range->integer = f.numberKind == FieldKind::Int;
+  auto at = f.at;
+  f.at = [at, r = *f.range](void* obj) {
+    Cursor c = at(obj);
+    c.range = r;
+    return c;
+  };
   return *this;
 }
 

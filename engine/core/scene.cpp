@@ -44,6 +44,17 @@ void ForEachMerged(const json* base, const json* over, F&& f) {
   }
 }
 
+// A codec's error ": ..." or "/sub/0: ..." placed at the field being read, with its file and pointer.
+[[noreturn]] void FailAt(LoadContext& ctx, const std::string& m) {
+  if (m.rfind(ctx.file, 0) == 0) throw ContentError(m);  // already placed
+  if (!m.empty() && m[0] == '/') {
+    size_t colon = m.find(": ");
+    ctx.pointer.push_back(m.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
+    ctx.fail(colon == std::string::npos ? m : m.substr(colon + 2));
+  }
+  ctx.fail(m.rfind(": ", 0) == 0 ? m.substr(2) : m);
+}
+
 void ReadTransform(LoadContext& ctx, Transform& t, const json* base, const json* over) {
   if ((base && !base->is_object()) || (over && !over->is_object())) ctx.fail("expected a transform object");
   ForEachMerged(base, over, [&](const std::string& key, const json& value) {
@@ -54,9 +65,7 @@ void ReadTransform(LoadContext& ctx, Transform& t, const json* base, const json*
       else if (key == "scale") codecOf<Vector3>().fromJson(&t.localScale, value, &ctx);
       else ctx.fail("unknown transform key \"" + key + "\" (position, rotation, scale)");
     } catch (const ContentError& e) {
-      std::string m = e.what();
-      if (m.rfind(ctx.file, 0) == 0) throw;
-      ctx.fail(m.substr(m.find(':') == 0 ? 2 : 0));
+      FailAt(ctx, e.what());
     }
     ctx.pointer.pop_back();
   });
@@ -71,15 +80,7 @@ void ReadField(LoadContext& ctx, Component* c, const std::string& key, const jso
     try {
       f->at(c->self()).write(value, &ctx);
     } catch (const ContentError& e) {
-      std::string m = e.what();
-      if (m.rfind(ctx.file, 0) == 0) throw;  // already placed
-      // Codec errors start with ": ..." or "/sub: ...".
-      if (!m.empty() && m[0] == '/') {
-        size_t colon = m.find(": ");
-        ctx.pointer.push_back(m.substr(1, colon == std::string::npos ? std::string::npos : colon - 1));
-        ctx.fail(colon == std::string::npos ? m : m.substr(colon + 2));
-      }
-      ctx.fail(m.rfind(": ", 0) == 0 ? m.substr(2) : m);
+      FailAt(ctx, e.what());
     }
     ctx.pointer.pop_back();
   }
@@ -320,7 +321,8 @@ GameObject* BuildObject(LoadContext& ctx, const json& objIn, Transform* parent) 
   return go;
 }
 
-GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, Transform* parent) {
+GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, Transform* parent,
+                            bool checkRanges) {
   // A prefab whose Awake instantiates itself again would recurse until the stack runs out.
   static thread_local int nesting = 0;
   if (nesting >= kMaxNestedInstantiate)
@@ -333,6 +335,7 @@ GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, 
   LoadContext ctx;
   ctx.world = &w;
   ctx.file = file;
+  ctx.checkRanges = checkRanges;
   GameObject* go = nullptr;
   try {
     go = BuildObject(ctx, obj, parent);
@@ -452,7 +455,7 @@ GameObject* Instantiate(const GameObject& original, const Vector3& position, con
   if (j.contains("components")) Relativise(j["components"], root);
   if (j.contains("children")) Relativise(j["children"], root);
   j["active"] = original.activeSelf();
-  GameObject* go = InstantiateJson(World::current(), j, "copy of " + root, parent);
+  GameObject* go = InstantiateJson(World::current(), j, "copy of " + root, parent, /*checkRanges=*/false);
   go->transform().setPosition(position);
   go->transform().setRotation(rotation);
   return go;

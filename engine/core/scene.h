@@ -48,6 +48,7 @@ class LoadContext {
   std::vector<std::string> pointer;  // JSON pointer of what is being read
   int depth = 0;                     // objects being built, outermost first (capped)
   std::vector<std::string> objects;  // names of the objects being built, outermost first
+  bool checkRanges = true;           // off when copying a live object: its state is what play made it
   struct Pending {
     std::string path;
     std::string where;
@@ -70,7 +71,9 @@ class LoadContext {
 // Builds an object tree from OBJECT json under parent (null: a scene root). Hooks do not run.
 GameObject* BuildObject(LoadContext& ctx, const json& obj, Transform* parent);
 // Builds, resolves references and wakes (Awake/OnEnable) the tree.
-GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, Transform* parent);
+// checkRanges false: the values come from a live object (Instantiate of a copy), not from content.
+GameObject* InstantiateJson(World& w, const json& obj, const std::string& file, Transform* parent,
+                            bool checkRanges = true);
 // Finds an object by path: "/A/B" (roots included when inactive), or relative to `root` for "./".
 // With `scope`, absolute paths search only those roots and the objects kept across loads.
 GameObject* FindByPath(World& w, std::string_view path, GameObject* root = nullptr,

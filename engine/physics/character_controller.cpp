@@ -403,12 +403,12 @@ bool CharacterController::SimpleMove(const Vector3& speed) {
 
 void CharacterController::Describe(TypeInfo<CharacterController>& t) {
   t.inherit<Collider>()
-      .field("radius", &CharacterController::radius)
-      .field("height", &CharacterController::height)
-      .field("slopeLimit", &CharacterController::slopeLimit)
-      .field("stepOffset", &CharacterController::stepOffset)
-      .field("skinWidth", &CharacterController::skinWidth)
-      .field("minMoveDistance", &CharacterController::minMoveDistance)
+      .field("radius", &CharacterController::radius).above(0, 100)
+      .field("height", &CharacterController::height).above(0, 100)
+      .field("slopeLimit", &CharacterController::slopeLimit).range(0, 180)
+      .field("stepOffset", &CharacterController::stepOffset).range(0, 100)
+      .field("skinWidth", &CharacterController::skinWidth).range(0, 10)
+      .field("minMoveDistance", &CharacterController::minMoveDistance).range(0, 10)
       .field("detectCollisions", &CharacterController::detectCollisions);
 }
 

@@ -169,7 +169,7 @@ void BoxCollider::shapeParams(std::vector<float>& out) const { out = {size.x, si
 void BoxCollider::AppendWorldTriangles(std::vector<Vector3>& verts, std::vector<int>& tris) const {
   AppendMesh(*Mesh::Primitive("cube"), ShapeMatrix(*this) * glm::scale(glm::mat4(1), size), verts, tris);
 }
-void BoxCollider::Describe(TypeInfo<BoxCollider>& t) { t.inherit<Collider>().field("size", &BoxCollider::size); }
+void BoxCollider::Describe(TypeInfo<BoxCollider>& t) { t.inherit<Collider>().field("size", &BoxCollider::size).range(0, 1e5); }
 
 // ---- SphereCollider ----
 
@@ -187,7 +187,7 @@ void SphereCollider::AppendWorldTriangles(std::vector<Vector3>& verts, std::vect
   AppendMesh(*Mesh::Primitive("sphere"), m, verts, tris);
 }
 void SphereCollider::Describe(TypeInfo<SphereCollider>& t) {
-  t.inherit<Collider>().field("radius", &SphereCollider::radius);
+  t.inherit<Collider>().field("radius", &SphereCollider::radius).above(0, 1e4);
 }
 
 // ---- CapsuleCollider ----
@@ -219,9 +219,9 @@ void CapsuleCollider::AppendWorldTriangles(std::vector<Vector3>& verts, std::vec
 }
 void CapsuleCollider::Describe(TypeInfo<CapsuleCollider>& t) {
   t.inherit<Collider>()
-      .field("radius", &CapsuleCollider::radius)
-      .field("height", &CapsuleCollider::height)
-      .field("direction", &CapsuleCollider::direction);
+      .field("radius", &CapsuleCollider::radius).above(0, 1e4)
+      .field("height", &CapsuleCollider::height).range(0, 1e4)
+      .field("direction", &CapsuleCollider::direction).range(0, 2);
 }
 
 // ---- MeshCollider ----

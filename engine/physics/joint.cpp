@@ -105,8 +105,8 @@ void ConfigurableJoint::Describe(TypeInfo<ConfigurableJoint>& t) {
       .field("connectedBody", &ConfigurableJoint::connectedBody)
       .field("anchor", &ConfigurableJoint::anchor)
       .field("axis", &ConfigurableJoint::axis)
-      .field("swingLimit", &ConfigurableJoint::swingLimit)
-      .field("twistLimit", &ConfigurableJoint::twistLimit)
+      .field("swingLimit", &ConfigurableJoint::swingLimit).range(0, 180)
+      .field("twistLimit", &ConfigurableJoint::twistLimit).range(0, 180)
       .field("enableCollision", &ConfigurableJoint::enableCollision);
 }
 

@@ -147,9 +147,9 @@ void Rigidbody::WakeUp() {
 
 void Rigidbody::Describe(TypeInfo<Rigidbody>& t) {
   t.inherit<Component>()
-      .field("mass", &Rigidbody::mass)
-      .field("drag", &Rigidbody::drag)
-      .field("angularDrag", &Rigidbody::angularDrag)
+      .field("mass", &Rigidbody::mass).above(0, 1e6)
+      .field("drag", &Rigidbody::drag).range(0, 1e6)
+      .field("angularDrag", &Rigidbody::angularDrag).range(0, 1e6)
       .field("useGravity", &Rigidbody::useGravity)
       .field("isKinematic", &Rigidbody::isKinematic)
       .field("constraints", &Rigidbody::constraints)

@@ -136,15 +136,15 @@ void Camera::Describe(TypeInfo<Camera>& t) {
                                   {"Depth", CameraClearFlags::Depth},
                                   {"Nothing", CameraClearFlags::Nothing}});
   t.inherit<Component>()
-      .field("fieldOfView", &Camera::fieldOfView)
-      .field("nearClipPlane", &Camera::nearClipPlane)
-      .field("farClipPlane", &Camera::farClipPlane)
+      .field("fieldOfView", &Camera::fieldOfView).range(1, 179)
+      .field("nearClipPlane", &Camera::nearClipPlane).above(0, 1e4)
+      .field("farClipPlane", &Camera::farClipPlane).above(0, 1e7)
       .field("depth", &Camera::depth)
       .field("clearFlags", &Camera::clearFlags)
       .field("backgroundColor", &Camera::backgroundColor)
       .field("cullingMask", &Camera::cullingMask)
       .field("orthographic", &Camera::orthographic)
-      .field("orthographicSize", &Camera::orthographicSize)
+      .field("orthographicSize", &Camera::orthographicSize).above(0, 1e6)
       .field("rect", &Camera::rect);
 }
 

@@ -147,8 +147,8 @@ void Light::Describe(TypeInfo<Light>& t) {
   t.inherit<Component>()
       .field("type", &Light::type)
       .field("color", &Light::color)
-      .field("intensity", &Light::intensity)
-      .field("range", &Light::range);
+      .field("intensity", &Light::intensity).range(0, 1000)
+      .field("range", &Light::range).above(0, 1e5);
 }
 
 // ---- LineRenderer ----
@@ -181,8 +181,8 @@ void LineRenderer::Describe(TypeInfo<LineRenderer>& t) {
   t.inherit<RendererComponent>()
       .field("positions", &LineRenderer::positions)
       .field("useWorldSpace", &LineRenderer::useWorldSpace)
-      .field("startWidth", &LineRenderer::startWidth)
-      .field("endWidth", &LineRenderer::endWidth)
+      .field("startWidth", &LineRenderer::startWidth).range(0, 1000)
+      .field("endWidth", &LineRenderer::endWidth).range(0, 1000)
       .field("startColor", &LineRenderer::startColor)
       .field("endColor", &LineRenderer::endColor);
 }
@@ -221,11 +221,11 @@ void SceneRenderSettings::Describe(TypeInfo<SceneRenderSettings>& t) {
       .field("fog", &SceneRenderSettings::fog)
       .field("fogColor", &SceneRenderSettings::fogColor)
       .field("fogMode", &SceneRenderSettings::fogMode)
-      .field("fogDensity", &SceneRenderSettings::fogDensity)
-      .field("fogStartDistance", &SceneRenderSettings::fogStartDistance)
-      .field("fogEndDistance", &SceneRenderSettings::fogEndDistance)
+      .field("fogDensity", &SceneRenderSettings::fogDensity).range(0, 10)
+      .field("fogStartDistance", &SceneRenderSettings::fogStartDistance).range(0, 1e6)
+      .field("fogEndDistance", &SceneRenderSettings::fogEndDistance).range(0, 1e6)
       .field("ambientLight", &SceneRenderSettings::ambientLight)
-      .field("ambientIntensity", &SceneRenderSettings::ambientIntensity)
+      .field("ambientIntensity", &SceneRenderSettings::ambientIntensity).range(0, 100)
       // The live values, for the console: `get @SceneRenderSettings SceneRenderSettings sky`.
       .staticField("sky", &RenderSettings::skybox);
 }

@@ -88,7 +88,7 @@ void Timeline::evaluate(float from, float to) {
 void Timeline::Describe(TypeInfo<Timeline>& t) {
   t.inherit<Behaviour>()
       .field("tracks", &Timeline::tracks)
-      .field("duration", &Timeline::duration)
+      .field("duration", &Timeline::duration).range(0, 1e6)
       .field("playOnAwake", &Timeline::playOnAwake)
       .field("unscaledTime", &Timeline::unscaledTime)
       .field("time", &Timeline::time)

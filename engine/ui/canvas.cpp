@@ -117,8 +117,8 @@ void Canvas::Describe(TypeInfo<Canvas>& t) {
       .field("sortingOrder", &Canvas::sortingOrder)
       .field("scaleMode", &Canvas::scaleMode)
       .field("referenceResolution", &Canvas::referenceResolution)
-      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .field("constantScale", &Canvas::constantScale);
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).range(0, 1)
+      .field("constantScale", &Canvas::constantScale).above(0, 1000);
 }
 
 // ---- CanvasGroup ----
@@ -159,7 +159,7 @@ bool CanvasGroup::BlocksRaycastsOf(const GameObject& go) {
 
 void CanvasGroup::Describe(TypeInfo<CanvasGroup>& t) {
   t.inherit<Component>()
-      .field("alpha", &CanvasGroup::alpha)
+      .field("alpha", &CanvasGroup::alpha).range(0, 1)
       .field("interactable", &CanvasGroup::interactable)
       .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
       .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);

@@ -55,13 +55,13 @@ Vector2 Text::alignmentFractions() const {
 void Text::Describe(TypeInfo<Text>& t) {
   t.inherit<Graphic>()
       .field("text", &Text::text)
-      .field("fontSize", &Text::fontSize)
+      .field("fontSize", &Text::fontSize).range(1, 500)
       .field("alignment", &Text::alignment)
       .field("fontStyle", &Text::fontStyle)
       .field("resizeTextForBestFit", &Text::resizeTextForBestFit)
-      .field("resizeTextMinSize", &Text::resizeTextMinSize)
-      .field("resizeTextMaxSize", &Text::resizeTextMaxSize)
-      .field("lineSpacing", &Text::lineSpacing)
+      .field("resizeTextMinSize", &Text::resizeTextMinSize).range(1, 500)
+      .field("resizeTextMaxSize", &Text::resizeTextMaxSize).range(1, 500)
+      .field("lineSpacing", &Text::lineSpacing).range(0, 100)
       .field("wrap", &Text::wrap);
 }
 
@@ -87,9 +87,9 @@ void Image::Describe(TypeInfo<Image>& t) {
   t.inherit<Graphic>()
       .field("sprite", &Image::sprite)
       .field("type", &Image::type)
-      .field("fillAmount", &Image::fillAmount)
+      .field("fillAmount", &Image::fillAmount).range(0, 1)
       .field("fillMethod", &Image::fillMethod)
-      .field("fillOrigin", &Image::fillOrigin)
+      .field("fillOrigin", &Image::fillOrigin).range(0, 3)
       .field("fillClockwise", &Image::fillClockwise)
       .field("preserveAspect", &Image::preserveAspect);
 }

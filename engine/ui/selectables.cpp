@@ -196,9 +196,9 @@ void Scrollbar::OnDrag(const PointerEventData& e) { DragTo(e); }
 void Scrollbar::Describe(TypeInfo<Scrollbar>& t) {
   t.inherit<Selectable>()
       .field("direction", &Scrollbar::direction)
-      .field("value", &Scrollbar::value_)
-      .field("size", &Scrollbar::size)
-      .field("numberOfSteps", &Scrollbar::numberOfSteps)
+      .field("value", &Scrollbar::value_).range(0, 1)
+      .field("size", &Scrollbar::size).range(0, 1)
+      .field("numberOfSteps", &Scrollbar::numberOfSteps).range(0, 10000)
       .field("handleRect", &Scrollbar::handleRect)
       .field("onValueChanged", &Scrollbar::onValueChanged);
 }
@@ -312,7 +312,7 @@ void InputField::Sync() {
 void InputField::Describe(TypeInfo<InputField>& t) {
   t.inherit<Selectable>()
       .field("text", &InputField::text)
-      .field("characterLimit", &InputField::characterLimit)
+      .field("characterLimit", &InputField::characterLimit).range(0, 100000)
       .field("contentType", &InputField::contentType)
       .field("readOnly", &InputField::readOnly)
       .field("textComponent", &InputField::textComponent)
@@ -502,7 +502,7 @@ void ScrollRect::Describe(TypeInfo<ScrollRect>& t) {
       .field("vertical", &ScrollRect::vertical)
       .field("horizontalScrollbar", &ScrollRect::horizontalScrollbar)
       .field("verticalScrollbar", &ScrollRect::verticalScrollbar)
-      .field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+      .field("scrollSensitivity", &ScrollRect::scrollSensitivity).range(0, 1e4)
       .field("onValueChanged", &ScrollRect::onValueChanged);
 }
 

@@ -52,7 +52,7 @@ void TouchStick::Describe(TypeInfo<TouchStick>& t) {
   t.inherit<Component>()
       .field("horizontalAxis", &TouchStick::horizontalAxis)
       .field("verticalAxis", &TouchStick::verticalAxis)
-      .field("movementRange", &TouchStick::movementRange)
+      .field("movementRange", &TouchStick::movementRange).above(0, 1e4)
       .field("dynamic", &TouchStick::dynamic)
       .field("knob", &TouchStick::knob);
 }
@@ -73,7 +73,7 @@ void TouchSwipeArea::Describe(TypeInfo<TouchSwipeArea>& t) {
   t.inherit<Component>()
       .field("horizontalAxis", &TouchSwipeArea::horizontalAxis)
       .field("verticalAxis", &TouchSwipeArea::verticalAxis)
-      .field("sensitivity", &TouchSwipeArea::sensitivity);
+      .field("sensitivity", &TouchSwipeArea::sensitivity).range(0, 100);
 }
 
 // ---- TouchButton ----

@@ -45,8 +45,8 @@ void WeaponViewRig::Awake() {
 void WeaponViewRig::Describe(engine::TypeInfo<WeaponViewRig>& t) {
   t.inherit<engine::Behaviour>()
       .field("eye", &WeaponViewRig::eye)
-      .field("weaponLayer", &WeaponViewRig::weaponLayer)
-      .field("weaponFieldOfView", &WeaponViewRig::weaponFieldOfView)
+      .field("weaponLayer", &WeaponViewRig::weaponLayer).range(0, 31)
+      .field("weaponFieldOfView", &WeaponViewRig::weaponFieldOfView).range(1, 179)
       .field("weaponCamera", &WeaponViewRig::weaponCamera);
 }
 

@@ -52,8 +52,8 @@ void CameraShake::OnDisable() {
 
 void CameraShake::Describe(engine::TypeInfo<CameraShake>& t) {
   t.inherit<engine::Behaviour>()
-      .field("duration", &CameraShake::duration)
-      .field("magnitude", &CameraShake::magnitude)
+      .field("duration", &CameraShake::duration).range(0, 60)
+      .field("magnitude", &CameraShake::magnitude).range(0, 1000)
       .field("target", &CameraShake::target)
       .method("Shake", &CameraShake::Shake);
 }

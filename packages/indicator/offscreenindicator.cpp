@@ -26,8 +26,8 @@ void OffScreenIndicator::OnDestroy() {
 void OffScreenIndicator::Describe(engine::TypeInfo<OffScreenIndicator>& t) {
   t.inherit<engine::Behaviour>()
       .field("color", &OffScreenIndicator::color)
-      .field("size", &OffScreenIndicator::size)
-      .field("margin", &OffScreenIndicator::margin)
+      .field("size", &OffScreenIndicator::size).range(0, 1e4)
+      .field("margin", &OffScreenIndicator::margin).range(0, 0.5)
       .field("heightOffset", &OffScreenIndicator::heightOffset)
       .field("showing", &OffScreenIndicator::showing)
       .field("viewportPos", &OffScreenIndicator::viewportPos)

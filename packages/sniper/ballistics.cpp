@@ -148,9 +148,9 @@ void SniperBallistics::Unsubscribe(int id) {
 
 void SniperBallistics::Describe(engine::TypeInfo<SniperBallistics>& t) {
   t.inherit<engine::Behaviour>()
-      .field("muzzleVelocity", &SniperBallistics::muzzleVelocity)
-      .field("gravity", &SniperBallistics::gravity)
-      .field("maxFlightTime", &SniperBallistics::maxFlightTime)
+      .field("muzzleVelocity", &SniperBallistics::muzzleVelocity).above(0, 1e5)
+      .field("gravity", &SniperBallistics::gravity).range(0, 1000)
+      .field("maxFlightTime", &SniperBallistics::maxFlightTime).above(0, 60)
       .field("layerMask", &SniperBallistics::layerMask)
       .field("isBulletTimeRunning", &SniperBallistics::isBulletTimeRunning)
       .field("roundsFired", &SniperBallistics::roundsFired)
