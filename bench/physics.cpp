@@ -97,6 +97,52 @@ void BM_Raycast1000AmongColliders(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast1000AmongColliders)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The same inside a frame, as the game casts: a behaviour's Update moves the 1,000 colliders (arg 1;
+// arg 0 leaves them standing, marked static) and then makes the 1,000 casts. Each iteration is one
+// headless frame, so the frame's own work (fixed steps included) is in both.
+class RayBatch : public Behaviour {
+ public:
+  std::vector<Transform*> movers;
+  const std::vector<Vector3>* origins = nullptr;
+  const std::vector<Vector3>* dirs = nullptr;
+  bool moving = false;
+  int hits = 0, frame = 0;
+  void Update() override {
+    if (moving) {
+      float dx = (frame++ & 1) ? 0.05f : -0.05f;
+      for (Transform* t : movers) t->setPosition(t->position() + Vector3(dx, 0, 0));
+    }
+    for (size_t i = 0; i < origins->size(); ++i) {
+      RaycastHit hit;
+      hits += Physics::Raycast((*origins)[i], (*dirs)[i], hit, 100);
+    }
+  }
+  static void Describe(TypeInfo<RayBatch>& t) { t.inherit<Behaviour>(); }
+};
+
+void BM_Raycast1000InAFrame(benchmark::State& state) {
+  const bool moving = state.range(0) != 0;
+  Level level;
+  RayBatch* batch = level.world.CreateGameObject("Caster")->AddComponent<RayBatch>();
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> pos(-48, 48);
+  for (int i = 0; i < 1000; ++i) {
+    GameObject* go = level.world.CreateGameObject("Mover");
+    go->isStatic = !moving;
+    go->transform().setPosition({pos(rng), 1, pos(rng)});
+    go->AddComponent<SphereCollider>()->radius = 0.4f;
+    batch->movers.push_back(&go->transform());
+  }
+  batch->origins = &level.origins;
+  batch->dirs = &level.dirs;
+  batch->moving = moving;
+  level.world.Step(0.02f);
+  for (auto _ : state) level.world.Step(1.f / 60.f);
+  benchmark::DoNotOptimize(batch->hits);
+  state.SetLabel(moving ? "1,000 moving colliders, in a frame" : "1,000 static colliders, in a frame");
+}
+BENCHMARK(BM_Raycast1000InAFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 void BM_ControllerMove(benchmark::State& state) {
   Level level;
   int frame = 0;
@@ -136,3 +182,4 @@ void BM_SphereCast(benchmark::State& state) {
 BENCHMARK(BM_SphereCast)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+LS_COMPONENT(RayBatch);
