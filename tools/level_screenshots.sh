@@ -5,6 +5,14 @@
 # damage vignette of a hit; and the menu, campaign and zombie scenes as they open (--after 4).
 # Usage: tools/level_screenshots.sh [GAME]
 set -euo pipefail
+# A failed run shows the game's output (a crash says why only there) and stops with its status.
+failed() {
+  local status=$? data="$1"
+  echo "$(basename "$0"): the game failed with status $status; its output:" >&2
+  cat "$data/game.log" >&2
+  rm -rf "$data"
+  exit "$status"
+}
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/build/release/app/lastsquad}"
 out="$root/docs/screenshots"
@@ -14,7 +22,7 @@ shoot() {  # NAME, then the script's lines on standard input (the screenshot and
   data="$(mktemp -d)"
   { cat; printf 'screenshot %s\nquit\n' "$out/$name.png"; } >"$data/shot.script"
   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$data" \
-    --width 1280 --height 720 --script "$data/shot.script" >/dev/null 2>&1
+    --width 1280 --height 720 --script "$data/shot.script" >"$data/game.log" 2>&1 || failed "$data"
   rm -rf "$data"
 }
 shoot range <<'S'
@@ -68,6 +76,6 @@ S
 for pair in menu:Menu campaign:Campaign zombie:Zombie; do
   data="$(mktemp -d)"
   LIBGL_ALWAYS_SOFTWARE=1 xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$data" --width 1280 \
-    --height 720 --scene "${pair#*:}" --screenshot "$out/${pair%%:*}.png" --after 4 >/dev/null 2>&1
+    --height 720 --scene "${pair#*:}" --screenshot "$out/${pair%%:*}.png" --after 4 >"$data/game.log" 2>&1 || failed "$data"
   rm -rf "$data"
 done

@@ -2,6 +2,14 @@
 # Re-takes the menu screenshots in docs/screenshots/ (home, campaign grid, shop at 1280x720; home and
 # shop at a phone's 2400x1080) from a fresh data folder. Needs xvfb-run. Usage: tools/menu_screenshots.sh [GAME]
 set -euo pipefail
+# A failed run shows the game's output (a crash says why only there) and stops with its status.
+failed() {
+  local status=$? data="$1"
+  echo "$(basename "$0"): the game failed with status $status; its output:" >&2
+  cat "$data/game.log" >&2
+  rm -rf "$data"
+  exit "$status"
+}
 root="$(cd "$(dirname "$0")/.." && pwd)"
 game="${1:-$root/build/release/app/lastsquad}"
 out="$root/docs/screenshots"
@@ -23,7 +31,7 @@ shoot() {  # WIDTH HEIGHT SUFFIX PANELS...
     echo "quit"
   } >"$script"
   xvfb-run -a -s "-screen 0 ${w}x${h}x24" "$game" --data-dir "$data" --scene 1 --width "$w" --height "$h" \
-    --script "$script" >/dev/null 2>&1
+    --script "$script" >"$data/game.log" 2>&1 || failed "$data"
   rm -rf "$data"
 }
 shoot 1280 720 "" home grid shop
