@@ -38,7 +38,9 @@ void Console::AddCommand(const std::string& word, std::string usage, Handler h) 
   commands_[word] = {std::move(usage), std::move(h)};
 }
 
-void Console::Print(const std::string& line) { out_ << line << '\n'; }
+// Each answer is flushed, so a program driving the game through a pipe sees it at once (and an
+// answer it has read means the line before it has run, e.g. a save committed).
+void Console::Print(const std::string& line) { out_ << line << '\n' << std::flush; }
 
 void Console::Step() { stepFrame(frameTime); }
 

@@ -1,5 +1,6 @@
 #include "engine/core/assets.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -50,8 +51,28 @@ std::string Assets::Normalise(const std::string& ref) {
   return "asset:" + std::filesystem::path(r).lexically_normal().generic_string();
 }
 
+namespace {
+// A reference for an error message: control characters as \xNN.
+std::string QuoteControl(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if (c < 0x20) {
+      char buf[5];
+      std::snprintf(buf, sizeof buf, "\\x%02x", c);
+      out += buf;
+    } else {
+      out += char(c);
+    }
+  }
+  return out;
+}
+}  // namespace
+
 std::filesystem::path Assets::Resolve(const std::string& ref) {
   std::string rel = Normalise(ref).substr(6);
+  // A NUL would cut the name short where the system reads it (and "asset:\0x" would name the folder).
+  if (rel.find('\0') != std::string::npos)
+    throw ContentError("asset reference \"" + QuoteControl(ref) + "\" holds a NUL character");
   std::filesystem::path p = std::filesystem::path(rel).lexically_normal();
   if (p.empty() || p.is_absolute() || *p.begin() == "..")
     throw ContentError("asset reference \"" + ref + "\" leaves the content folder");
@@ -68,6 +89,9 @@ const json& Assets::Json(const std::string& ref) {
   auto& cache = JsonCache();
   if (auto it = cache.find(key); it != cache.end()) return it->second;
   std::filesystem::path file = Resolve(key);
+  std::error_code ec;
+  if (std::filesystem::exists(file, ec) && !std::filesystem::is_regular_file(file, ec))
+    throw ContentError(file.string() + ": not a content file (a folder or another kind of file)");
   std::ifstream in(file);
   if (!in) throw ContentError(file.string() + ": cannot read the content file");
   return cache[key] = ParseJson(in, file.string());

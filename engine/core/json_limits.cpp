@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <ios>
 #include <istream>
 #include <vector>
 
@@ -76,6 +77,9 @@ json Parse(Input&& input, const std::string& where, int maxDepth) {
     return json::parse(std::forward<Input>(input), std::ref(guard));
   } catch (const json::exception& e) {
     throw ContentError(where + ": " + e.what());
+  } catch (const std::ios_base::failure& e) {
+    // A stream that cannot be read (a folder opened as a file) is bad content too.
+    throw ContentError(where + ": cannot be read: " + e.what());
   }
 }
 

@@ -167,3 +167,29 @@ TEST(JsonLimits, DepthIsCountedFromTheTopAndTheMessageStaysShort) {
   EXPECT_THROW(ParseJson("{\"a\": ", "t"), ContentError);
   EXPECT_EQ(BriefJson(json(std::string(500, 'x'))).size(), 83u);
 }
+
+// Found by fuzzing: a reference with a NUL in it named the content folder itself, and reading a
+// folder as a file threw a stream error instead of a content error.
+TEST_F(ContentLimits, AReferenceToAFolderOrWithANulIsAContentError) {
+  tw.write("prefabs/real.json", R"({"name": "Real"})");
+  struct {
+    std::string ref;
+    const char* message;
+  } cases[] = {
+      // (the message stops at the NUL where it quotes the reference, but names the place)
+      {std::string("asset:\0prefabs/real.json", 25), "\"asset:"},
+      {"asset:prefabs", "not a content file"},
+      {"asset:.", "not a content file"},
+      {"asset:../x.json", "leaves the content folder"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const json scene = {{"name", "S"},
+                        {"objects", json::array({{{"name", "Gun"},
+                                                  {"components", json::array({{{"type", "ShellGun"},
+                                                                               {"fields", {{"shell", c.ref}}}}})}}})}};
+    ExpectRefused(scene.dump(), {"/objects/0/components/0/fields/shell", c.message});
+    ExpectRefused(json({{"name", "S"}, {"objects", json::array({{{"prefab", c.ref.substr(6)}}})}}).dump(),
+                  {"/objects/0", c.message});
+  }
+}

@@ -170,8 +170,9 @@ TEST_F(DeviceTest, OpenURLTakesOnlyPlainHttpAndHttps) {
 
 // The opener gets the URL as one argument, byte for byte: shell syntax inside it does nothing.
 TEST_F(DeviceTest, TheOpenerGetsTheURLAsOneArgument) {
-  char dirTemplate[] = "/tmp/lastsquad-url-XXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+  // In the tests' temporary folder, so the leftover check sees it too.
+  std::string dirTemplate = (std::filesystem::temp_directory_path() / "lastsquad-url-XXXXXX").string();
+  ASSERT_NE(mkdtemp(dirTemplate.data()), nullptr);
   const std::filesystem::path dir = dirTemplate;
   const std::filesystem::path opener = dir / "opener";
   const std::filesystem::path marker = dir / "marker";
