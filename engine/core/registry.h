@@ -26,9 +26,15 @@ class Behaviour;
 class LoadContext;
 struct Cursor;
 
-// A content or console value that does not fit where it was put.
+// A content or console value that does not fit where it was put. A NUL quoted from the content
+// would end the message early wherever it is read as C text, so it is written as \0.
 struct ContentError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit ContentError(const std::string& what) : std::runtime_error(WithoutNul(what)) {}
+  explicit ContentError(const char* what) : std::runtime_error(what) {}
+  static std::string WithoutNul(std::string s) {
+    for (size_t p = s.find('\0'); p != std::string::npos; p = s.find('\0', p + 2)) s.replace(p, 1, "\\0");
+    return s;
+  }
 };
 
 enum class FieldKind { Bool, Int, Float, Double, String, Vector, Quat, Color, Enum, Handle, Asset, Array, Record, Other };

@@ -169,15 +169,15 @@ TEST(JsonLimits, DepthIsCountedFromTheTopAndTheMessageStaysShort) {
 }
 
 // Found by fuzzing: a reference with a NUL in it named the content folder itself, and reading a
-// folder as a file threw a stream error instead of a content error.
+// folder as a file threw a stream error instead of a content error; the message quoting the NUL
+// ended at it.
 TEST_F(ContentLimits, AReferenceToAFolderOrWithANulIsAContentError) {
   tw.write("prefabs/real.json", R"({"name": "Real"})");
   struct {
     std::string ref;
     const char* message;
   } cases[] = {
-      // (the message stops at the NUL where it quotes the reference, but names the place)
-      {std::string("asset:\0prefabs/real.json", 25), "\"asset:"},
+      {std::string("asset:\0prefabs/real.json", 25), "holds a NUL character"},
       {"asset:prefabs", "not a content file"},
       {"asset:.", "not a content file"},
       {"asset:../x.json", "leaves the content folder"},
