@@ -87,8 +87,14 @@ void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                glm::scale(glm::mat4(1), localScale);
+  // Translation * rotation * scale written out: the rotation's columns scaled, the position as the
+  // last column (the same numbers as multiplying the three matrices, without two 4x4 products per
+  // level of the hierarchy).
+  glm::mat4 m = glm::mat4_cast(localRotation);
+  m[0] *= localScale.x;
+  m[1] *= localScale.y;
+  m[2] *= localScale.z;
+  m[3] = glm::vec4(localPosition, 1);
   return parent_ ? parent_->localToWorldMatrix() * m : m;
 }
 
