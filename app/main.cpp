@@ -157,7 +157,15 @@ int main(int argc, char** argv) {
   engine::Random::InitState(opt.seed);
   engine::PlayerPrefs::Open(data);
   engine::Analytics::Open(data);
-  int status = Run(opt);
+  int status = 1;
+  try {
+    status = Run(opt);
+  } catch (const std::exception& e) {
+    // Components' hooks catch their own errors; this is a fault in the engine around them. Say what
+    // it was and close the save store and the log properly instead of aborting.
+    spdlog::critical("unexpected error, the game stops: {}", e.what());
+    std::cerr << "lastsquad: unexpected error: " << e.what() << "\n";
+  }
   engine::Analytics::Close();
   engine::PlayerPrefs::Close();
   spdlog::shutdown();
