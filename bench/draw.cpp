@@ -16,29 +16,11 @@
 #include "engine/render/gl.h"
 #include "engine/render/renderer.h"
 #include "engine/window/window.h"
+#include "bench/bench_window.h"
 
 using namespace engine;
 
 namespace {
-
-Window* TheWindow() {
-  static std::unique_ptr<Window> w = [] {
-    std::unique_ptr<Window> win;
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) return win;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.resizable = false;
-    o.vsync = false;
-    try {
-      win = Window::Create(o);
-    } catch (const std::exception&) {
-    }
-    return win;
-  }();
-  return w.get();
-}
 
 std::shared_ptr<Material> CrateMaterial() {
   static auto m = [] {

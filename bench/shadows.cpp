@@ -21,29 +21,11 @@
 #include "engine/render/quality.h"
 #include "engine/render/renderer.h"
 #include "engine/window/window.h"
+#include "bench/bench_window.h"
 
 using namespace engine;
 
 namespace {
-
-Window* TheWindow() {
-  static std::unique_ptr<Window> w = [] {
-    std::unique_ptr<Window> win;
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) return win;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.resizable = false;
-    o.vsync = false;
-    try {
-      win = Window::Create(o);
-    } catch (const std::exception&) {
-    }
-    return win;
-  }();
-  return w.get();
-}
 
 // The process's peak resident memory so far, in MB (Linux; 0 elsewhere).
 double PeakResidentMb() {

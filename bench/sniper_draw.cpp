@@ -21,6 +21,7 @@
 #include "engine/ui/selectables.h"
 #include "engine/util/debug.h"
 #include "engine/window/window.h"
+#include "bench/bench_window.h"
 #include "level/levelscontrollersniper.h"
 #include "packages/sniper/bullettime.h"
 #include "packages/sniper/sniperrig.h"
@@ -29,25 +30,6 @@
 using namespace engine;
 
 namespace {
-
-Window* TheWindow() {
-  static std::unique_ptr<Window> w = [] {
-    std::unique_ptr<Window> win;
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) return win;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.resizable = false;
-    o.vsync = false;
-    try {
-      win = Window::Create(o);
-    } catch (const std::exception&) {
-    }
-    return win;
-  }();
-  return w.get();
-}
 
 const char* kHead = "/Armature/mixamorig:Hips/mixamorig:Spine/mixamorig:Spine1/mixamorig:Spine2/mixamorig:Neck/mixamorig:Head";
 

@@ -32,6 +32,7 @@
 #include "engine/render/renderer.h"
 #include "engine/util/debug.h"
 #include "engine/window/window.h"
+#include "bench/bench_window.h"
 #include "enemies/vorkazombiestatemanager.h"
 #include "enemies/wavespawner.h"
 #include "enemies/zombieprops.h"
@@ -188,25 +189,6 @@ void BM_BuildEveryZombieOfALevel(benchmark::State& state) {
 BENCHMARK(BM_BuildEveryZombieOfALevel)->Arg(10)->Arg(30)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // ---- in the window ----
-
-Window* TheWindow() {
-  static std::unique_ptr<Window> w = [] {
-    std::unique_ptr<Window> win;
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) return win;
-    WindowOptions o;
-    o.width = 1280;
-    o.height = 720;
-    o.resizable = false;
-    o.vsync = false;
-    try {
-      win = Window::Create(o);
-    } catch (const std::exception&) {
-    }
-    return win;
-  }();
-  return w.get();
-}
 
 double Percentile(std::vector<double> v, double q) {
   if (v.empty()) return 0;

@@ -18,35 +18,15 @@
 #include "player/hudlinks.h"
 #include "player/playercontroller.h"
 #include "player/weaponcontroller.h"
+#include "player/weaponclips.h"
 #include "player/weaponselector.h"
 
 using engine::TouchInput;
 using engine::Vector3;
 
-namespace {
-
-float ClipLength(engine::Transform* hand, const char* preferred) {
-  if (!hand) return 0;
-  auto* anim = hand->gameObject().GetComponent<engine::Animation>();
-  if (!anim) return 0;
-  if (preferred)
-    if (const engine::AnimationClip* c = anim->GetClip(preferred)) return c->Length();
-  const engine::AnimationClip* c = anim->defaultClip();
-  return c ? c->Length() : 0.f;
-}
-
-void PlayClip(engine::Animation* anim, const engine::AnimationClip& clip, float speed = 1) {
-  if (!anim || clip.name.empty()) return;
-  if (!anim->GetClip(clip.name)) anim->AddClip(clip);
-  if (engine::AnimationState* s = anim->GetState(clip.name)) s->speed = speed;
-  anim->Play(clip.name);
-}
-
-bool ClipPlaying(const engine::Animation* anim, const engine::AnimationClip& clip) {
-  return anim && !clip.name.empty() && anim->IsPlaying(clip.name);
-}
-
-}  // namespace
+using weaponclips::ClipLength;
+using weaponclips::ClipPlaying;
+using weaponclips::PlayClip;
 
 int flamethrower::RoundFuel(float fuel) {
   // Halves go to the even neighbour whatever the floating-point rounding mode is.

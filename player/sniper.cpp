@@ -20,6 +20,7 @@
 #include "player/playercontroller.h"
 #include "player/playerrotate.h"
 #include "player/weaponcontroller.h"
+#include "player/weaponclips.h"
 #include "player/weaponselector.h"
 
 using engine::TouchInput;
@@ -27,21 +28,8 @@ using engine::Vector3;
 
 namespace {
 
-float ClipLength(engine::Transform* hand, const char* preferred) {
-  if (!hand) return 0;
-  auto* anim = hand->gameObject().GetComponent<engine::Animation>();
-  if (!anim) return 0;
-  if (preferred)
-    if (const engine::AnimationClip* c = anim->GetClip(preferred)) return c->Length();
-  const engine::AnimationClip* c = anim->defaultClip();
-  return c ? c->Length() : 0.f;
-}
-
-void PlayClip(engine::Animation* anim, const engine::AnimationClip& clip) {
-  if (!anim || clip.name.empty()) return;
-  if (!anim->GetClip(clip.name)) anim->AddClip(clip);
-  anim->Play(clip.name);
-}
+using weaponclips::ClipLength;
+using weaponclips::PlayClip;
 
 bool SniperMission() { return ApplicationController::modeTypes == GameTypes::Sniper; }
 

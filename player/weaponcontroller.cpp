@@ -17,6 +17,7 @@
 #include "player/camerarotate.h"
 #include "player/hudlinks.h"
 #include "player/playercontroller.h"
+#include "player/weaponclips.h"
 #include "player/weaponselector.h"
 
 using engine::TouchInput;
@@ -29,22 +30,8 @@ T* At(const std::vector<engine::Ref<T>>& v, int i) {
   return i >= 0 && size_t(i) < v.size() ? v[size_t(i)].get() : nullptr;
 }
 
-float ClipLength(engine::Transform* hand, const char* preferred) {
-  if (!hand) return 0;
-  auto* anim = hand->gameObject().GetComponent<engine::Animation>();
-  if (!anim) return 0;
-  if (preferred)
-    if (const engine::AnimationClip* c = anim->GetClip(preferred)) return c->Length();
-  const engine::AnimationClip* c = anim->defaultClip();
-  return c ? c->Length() : 0.f;
-}
-
-void PlayClip(engine::Animation* anim, const engine::AnimationClip& clip, float speed = 1) {
-  if (!anim || clip.name.empty()) return;
-  if (!anim->GetClip(clip.name)) anim->AddClip(clip);
-  if (engine::AnimationState* s = anim->GetState(clip.name)) s->speed = speed;
-  anim->Play(clip.name);
-}
+using weaponclips::ClipLength;
+using weaponclips::PlayClip;
 
 }  // namespace
 

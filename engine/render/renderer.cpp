@@ -1266,30 +1266,37 @@ void BoxBlur(std::vector<float>& v, int w, int h, int r) {
 void buildOcclusion(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQuality& q) {
   f.aoStrength = 0;
   if (!q.ambientOcclusion) return;
+  // The static opaque map geometry (drawn into the map), or null.
+  auto mapPiece = [](MeshRenderer* r) -> const MeshRenderer::DrawCache* {
+    if (!r->gameObject().isStatic || !r->isActiveAndEnabled()) return nullptr;
+    const MeshRenderer::DrawCache& dc = r->drawCache();
+    if (!dc.mesh) return nullptr;
+    Material* m = r->drawMaterial();
+    return m && m->transparent() ? nullptr : &dc;
+  };
+  // Every frame only the signature and bounds; the pieces are collected when the map is rebuilt.
   double sig[4] = {0, 0, 0, 0};
   glm::vec3 lo(1e30f), hi(-1e30f);
-  std::vector<DrawItem> statics;
   for (MeshRenderer* r : rs.meshRenderers()) {
-    if (!r->gameObject().isStatic || !r->isActiveAndEnabled()) continue;
-    const MeshRenderer::DrawCache& dc = r->drawCache();
-    if (!dc.mesh) continue;
-    Material* m = r->drawMaterial();
-    if (m && m->transparent()) continue;
+    const MeshRenderer::DrawCache* dc = mapPiece(r);
+    if (!dc) continue;
     sig[0] += 1;
-    sig[1] += double(dc.center.x) * 1.3 + double(dc.center.z) * 0.7;
-    sig[2] += double(dc.center.y);
-    sig[3] += double(dc.radius);
-    lo = glm::min(lo, dc.center - glm::vec3(dc.radius));
-    hi = glm::max(hi, dc.center + glm::vec3(dc.radius));
-    statics.push_back(DrawItem{r, &dc, m, nullptr, 0, 0, 0});
+    sig[1] += double(dc->center.x) * 1.3 + double(dc->center.z) * 0.7;
+    sig[2] += double(dc->center.y);
+    sig[3] += double(dc->radius);
+    lo = glm::min(lo, dc->center - glm::vec3(dc->radius));
+    hi = glm::max(hi, dc->center + glm::vec3(dc->radius));
   }
-  if (statics.empty()) {
+  if (sig[0] == 0) {
     g.aoSignature[0] = 0;
     return;
   }
   const bool same = std::equal(sig, sig + 4, g.aoSignature);
   if (!same || !g.aoTex) {
     std::copy(sig, sig + 4, g.aoSignature);
+    std::vector<DrawItem> statics;
+    for (MeshRenderer* r : rs.meshRenderers())
+      if (const MeshRenderer::DrawCache* dc = mapPiece(r)) statics.push_back(DrawItem{r, dc, nullptr, nullptr, 0, 0, 0});
     const float margin = 2.f;
     lo -= glm::vec3(margin);
     hi += glm::vec3(margin);
