@@ -812,7 +812,7 @@ def rig_ui():
         obj("Right", [rect([0.5, 0], [1, 1], [270, 0], [-540, 0]), image([0, 0, 0, 1])]),
     ], active=False)
     slider = obj("ZoomSlider", [
-        rect([1, 0.5], [1, 0.5], [-110, 40], [70, 560]),
+        rect([1, 0.5], [1, 0.5], [-110, 60], [70, 540]),
         image([0, 0, 0, 0.35], raycast=True),
         comp("Slider", minValue=10, maxValue=65, value=65, direction="TopToBottom",
              fillRect="./RigUI/ZoomSlider/Fill#RectTransform", handleRect="./RigUI/ZoomSlider/Handle#RectTransform",
@@ -822,7 +822,7 @@ def rig_ui():
         obj("Handle", [rect([0.5, 0.5], [0.5, 0.5], [0, 0], [90, 40]), image([1, 1, 1, 0.85])]),
         obj("Label", [rect([0.5, 0], [0.5, 0], [0, -40], [200, 40]), text("ZOOM", 26, bold=True)]),
     ])
-    fire = obj("FireButton", [rect([1, 0], [1, 0], [-170, 200], [220, 220]), image([1, 1, 1, 0.25], raycast=True),
+    fire = obj("FireButton", [rect([1, 0], [1, 0], [-380, 400], [220, 220]), image([1, 1, 1, 0.25], raycast=True),
                               comp("TouchButton", buttonName="Fire2")],
                [obj("Label", [rect([0, 0], [1, 1], [0, 0], [0, 0]), text("FIRE", 34, bold=True)])])
     look = obj("LookArea", [rect([0, 0], [0.75, 1], [0, 0], [0, 0]), image([0, 0, 0, 0], raycast=True),
@@ -895,7 +895,7 @@ def ui_prefab():
                                                                   "SkipCutScene")]})],
             [obj("Label", [full, text("SKIP", 30, (0.1, 0.1, 0.1, 1), bold=True)])]),
     ], active=False)
-    info = obj("MissionInfo", [rect([0, 1], [0, 1], [330, -140], [600, 150]),
+    info = obj("MissionInfo", [rect([0.5, 1], [0.5, 1], [0, -150], [800, 110]),
                                comp("SniperUIBehaviour", missionNumberText="./MissionInfo/Number#Text",
                                     missionDescriptionText="./MissionInfo/Description#Text")], [
         obj("Number", [rect([0, 1], [0, 1], [60, -30], [120, 60]), text("", 44, hexc("F2C230"), bold=True)]),
