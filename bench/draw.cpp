@@ -41,7 +41,9 @@ void AddCrates(World& w, int n, const Vector3& eye, const Vector3& forward, floa
     GameObject* go = w.CreateGameObject("Crate");
     float dist = ahead >= 0 ? ahead + float(gz) * 1.5f : ahead - float(gz) * 1.5f;
     go->transform().setPosition(eye + f * dist + right * (float(gx - side / 2) * 1.5f));
-    go->transform().localPosition.y = y;
+    Vector3 lp = go->transform().localPosition();
+    lp.y = y;
+    go->transform().setLocalPosition(lp);
     auto* r = go->AddComponent<MeshRenderer>();
     r->mesh = "cube";
     r->sharedMaterial = CrateMaterial();

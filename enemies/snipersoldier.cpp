@@ -79,18 +79,18 @@ void SniperSoldier::Update() {
   engine::Transform& me = transform();
   patrolIndex %= int(patrolPoints.size());
   Vector3 goal = patrolPoints[size_t(patrolIndex)];
-  Vector3 d = goal - me.localPosition;
+  Vector3 d = goal - me.localPosition();
   d.y = 0;
   float l = glm::length(d);
   float stepLen = speed * engine::Time::deltaTime;
   if (l <= stepLen) {
-    me.localPosition = Vector3(goal.x, me.localPosition.y, goal.z);
+    me.setLocalPosition(Vector3(goal.x, me.localPosition().y, goal.z));
     patrolIndex = (patrolIndex + 1) % int(patrolPoints.size());
     paused_ = pauseTime;
     return;
   }
-  me.localPosition += d / l * stepLen;
-  me.localRotation = engine::LookRotation(d);
+  me.setLocalPosition(me.localPosition() + (d / l * stepLen));
+  me.setLocalRotation(engine::LookRotation(d));
   if (anim) anim->SetFloat("Speed", speed);
 }
 
@@ -116,18 +116,18 @@ void MovingPlatform::Update() {
   }
   engine::Transform& me = transform();
   index %= int(points.size());
-  Vector3 d = points[size_t(index)] - me.localPosition;
+  Vector3 d = points[size_t(index)] - me.localPosition();
   float l = glm::length(d);
   float stepLen = speed * engine::Time::deltaTime;
   if (l <= stepLen) {
-    me.localPosition = points[size_t(index)];
+    me.setLocalPosition(points[size_t(index)]);
     index = (index + 1) % int(points.size());
     paused_ = pauseTime;
     return;
   }
-  me.localPosition += d / l * stepLen;
+  me.setLocalPosition(me.localPosition() + (d / l * stepLen));
   Vector3 flat(d.x, 0, d.z);
-  if (glm::length(flat) > 1e-4f) me.localRotation = engine::LookRotation(flat);
+  if (glm::length(flat) > 1e-4f) me.setLocalRotation(engine::LookRotation(flat));
 }
 
 void MovingPlatform::Describe(engine::TypeInfo<MovingPlatform>& t) {

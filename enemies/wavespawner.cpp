@@ -78,8 +78,8 @@ engine::GameObject* WaveSpawner::buildCopy(const engine::Prefab& prefab, int wav
   engine::GameObject* z = zombiewaves::BuildInactive(prefab, pool_.get());
   if (!z) return nullptr;
   z->name = z->name + " Wave : " + std::to_string(wave);
-  z->transform().localPosition = engine::Vector3(0, 0, 0);
-  z->transform().localRotation = engine::Quaternion(1, 0, 0, 0);
+  z->transform().setLocalPosition(engine::Vector3(0, 0, 0));
+  z->transform().setLocalRotation(engine::Quaternion(1, 0, 0, 0));
   z->SetActive(false);
   Zombie = z;
   ++_totalZombiesSpawned;

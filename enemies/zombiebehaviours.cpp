@@ -148,8 +148,8 @@ int ZombieSightBehaviour::PriorityOf(const std::string& tag) const {
 void ZombieSightBehaviour::CreateSensorTrigger() {
   engine::GameObject* go = engine::World::current().CreateGameObject("Sensor Trigger", &_stateManager->transform());
   go->layer = zombie::kSensorLayer;
-  go->transform().localPosition = Vector3(0, 0, 0);
-  go->transform().localRotation = engine::Quaternion(1, 0, 0, 0);
+  go->transform().setLocalPosition(Vector3(0, 0, 0));
+  go->transform().setLocalRotation(engine::Quaternion(1, 0, 0, 0));
   auto* s = go->AddComponent<engine::SphereCollider>();
   s->isTrigger = true;
   s->radius = Range;
@@ -381,8 +381,8 @@ engine::ParticleSystem* ZombieEatingBehaviour::makePfx(bool play) {
   Transform* head = _animator->GetBoneTransform(engine::HumanBodyBones::Head);
   engine::GameObject* copy = engine::Instantiate(*EatingPfx, head ? head : &_stateManager->transform());
   if (!copy) return nullptr;
-  copy->transform().localPosition = Vector3(0, 0, 0);
-  copy->transform().localRotation = engine::Quaternion(1, 0, 0, 0);
+  copy->transform().setLocalPosition(Vector3(0, 0, 0));
+  copy->transform().setLocalRotation(engine::Quaternion(1, 0, 0, 0));
   auto* ps = copy->GetComponent<engine::ParticleSystem>();
   if (ps) {
     if (play) ps->Play();

@@ -98,8 +98,8 @@ SpawnHelper* Release(engine::GameObject* zombie, engine::Transform* point, engin
   helper->onDetachFromWave = onDeath;
   helper->onNewVariationDead = std::move(onDeath);
   zombie->transform().SetParent(point, false);
-  zombie->transform().localPosition = engine::Vector3(0, 0, 0);
-  zombie->transform().localRotation = engine::Quaternion(1, 0, 0, 0);
+  zombie->transform().setLocalPosition(engine::Vector3(0, 0, 0));
+  zombie->transform().setLocalRotation(engine::Quaternion(1, 0, 0, 0));
   zombie->SetActive(true);
   return helper;
 }

@@ -43,7 +43,7 @@ void CharacterPointHandler::OnPointerDown(const engine::PointerEventData&) {
   for (auto& p : menuPanels)
     if (p) p->SetActive(false);
   OrignalPos = transform().position();
-  transform().localScale += engine::Vector3(Scale, Scale, Scale);
+  transform().setLocalScale(transform().localScale() + (engine::Vector3(Scale, Scale, Scale)));
   _isRotating = true;
   _mouseReference = engine::TouchInput::mousePosition();
 }
@@ -52,9 +52,9 @@ void CharacterPointHandler::OnPointerUp(const engine::PointerEventData&) {
   for (auto& p : menuPanels)
     if (p) p->SetActive(true);
   transform().setPosition(OrignalPos);
-  transform().localScale -= engine::Vector3(Scale, Scale, Scale);
+  transform().setLocalScale(transform().localScale() - (engine::Vector3(Scale, Scale, Scale)));
   _isRotating = false;
-  OriginalScale = transform().localScale;
+  OriginalScale = transform().localScale();
 }
 
 void CharacterPointHandler::LateUpdate() {
@@ -116,7 +116,7 @@ LS_COMPONENT(TextureScroll);
 
 void FloatingText::Start() {
   engine::Destroy(&gameObject(), DestroyTime);
-  transform().localPosition += Offset;
+  transform().setLocalPosition(transform().localPosition() + (Offset));
 }
 
 void FloatingText::Describe(engine::TypeInfo<FloatingText>& t) {

@@ -360,7 +360,7 @@ void WeaponPointHandler::OnPointerDown(const engine::PointerEventData&) {
 
 void WeaponPointHandler::OnPointerUp(const engine::PointerEventData&) {
   _isRotating = false;
-  OriginalScale = transform().localScale;
+  OriginalScale = transform().localScale();
 }
 
 void WeaponPointHandler::LateUpdate() {

@@ -75,8 +75,8 @@ void LevelsControllerSniper::Awake() {
   if (const auto* parent = at(sgrtMaryParent); parent && *parent && sgrtMary) {
     sgrtMary->SetParent(parent->get(), false);
     sgrtMary->gameObject().SetActive(true);
-    sgrtMary->localPosition = engine::Vector3(0);
-    sgrtMary->localRotation = engine::Quaternion(1, 0, 0, 0);
+    sgrtMary->setLocalPosition(engine::Vector3(0));
+    sgrtMary->setLocalRotation(engine::Quaternion(1, 0, 0, 0));
   }
 }
 

@@ -45,7 +45,7 @@ float PitchOf(const Vector3& d) { return glm::degrees(std::atan2(d.y, std::hypot
 
 void Snap(playerrotate& body, camerarotate* cam) {
   body.tRotation = body.originalRotation * engine::AngleAxis(body.rotationX, engine::vec3::up);
-  body.transform().localRotation = body.tRotation;
+  body.transform().setLocalRotation(body.tRotation);
   if (cam) {
     cam->rotationY = camerarotate::ClampAngle(cam->rotationY, cam->minimumY, cam->maximumY);
     cam->tRotation = cam->originalRotation * engine::AngleAxis(cam->rotationY, engine::vec3::left);

@@ -15,7 +15,7 @@ float camerarotate::ClampAngle(float angle, float min, float max) {
   return Mathf::Clamp(angle, min, max);
 }
 
-void camerarotate::Start() { originalRotation = transform().localRotation; }
+void camerarotate::Start() { originalRotation = transform().localRotation(); }
 
 void camerarotate::dorecoil(float recoil) {
   // Added to the angle and eased out like any look input; nothing brings it back by itself.
@@ -54,7 +54,7 @@ void camerarotate::Update() {
 
   // Only the pitch follows: the roll and yaw of the rig stay what others (shakes, parents) made them.
   float k = Mathf::Clamp(totalOffsetY * smoothFactor, 1.f, smoothFactor) * dt * 25.f / smoothFactor;
-  Quaternion eased = glm::slerp(transform().localRotation, tRotation, Mathf::Clamp01(k));
+  Quaternion eased = glm::slerp(transform().localRotation(), tRotation, Mathf::Clamp01(k));
   Vector3 cur = transform().localEulerAngles();
   transform().setLocalEulerAngles({QuatToEuler(eased).x, cur.y, cur.z});
 }

@@ -188,10 +188,10 @@ void flamethrower::autoFireProbe() {
 }
 
 void flamethrower::moveTowards(const Vector3& target, float step) {
-  Vector3& p = transform().localPosition;
+  const Vector3 p = transform().localPosition();
   Vector3 d = target - p;
   float len = glm::length(d);
-  p = len <= step || len == 0 ? target : p + d / len * step;
+  transform().setLocalPosition(len <= step || len == 0 ? target : p + d / len * step);
 }
 
 void flamethrower::Update() {
@@ -249,8 +249,7 @@ void flamethrower::Update() {
   }
 
   // 8. tilt
-  transform().localRotation =
-      glm::slerp(transform().localRotation, engine::EulerToQuat(wantedrotation), engine::Mathf::Clamp01(step * 3));
+  transform().setLocalRotation(glm::slerp(transform().localRotation(), engine::EulerToQuat(wantedrotation), engine::Mathf::Clamp01(step * 3)));
 
   // 9. empty tank
   if (currentammo <= 0) {

@@ -356,10 +356,10 @@ void playercontroller::Update() {
 
   // 6. Camera height eases towards standing or crouching.
   if (mycamera) {
-    Vector3 lp = mycamera->localPosition;
+    Vector3 lp = mycamera->localPosition();
     cameranewpositionY = lp.y + (cameranextposition - lp.y) * Mathf::Clamp01(dt * 4);
     cameranewposition = Vector3(lp.x, cameranewpositionY, lp.z);
-    mycamera->localPosition = cameranewposition;
+    mycamera->setLocalPosition(cameranewposition);
   }
 
   // 7. Animators.

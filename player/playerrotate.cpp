@@ -21,7 +21,7 @@ float playerrotate::ClampAngle(float angle, float min, float max) {
 
 void playerrotate::Awake() {
   using engine::PlayerPrefs;
-  originalRotation = transform().localRotation;
+  originalRotation = transform().localRotation();
   if (!PlayerPrefs::HasKey("TouchChange")) PlayerPrefs::SetFloat("TouchSens", 2.f);
   normalSens = PlayerPrefs::GetFloat("TouchSens");
   // Without notifying: showing the stored value is not the player choosing one.
@@ -100,7 +100,7 @@ void playerrotate::Update() {
 
   // 9. Ease towards it.
   float k = Mathf::Clamp(totalOffsetX * smoothFactor, 1.f, smoothFactor) * dt * 30.f / smoothFactor;
-  transform().localRotation = glm::normalize(glm::slerp(transform().localRotation, tRotation, Mathf::Clamp01(k)));
+  transform().setLocalRotation(glm::normalize(glm::slerp(transform().localRotation(), tRotation, Mathf::Clamp01(k))));
 }
 
 void playerrotate::Describe(engine::TypeInfo<playerrotate>& t) {

@@ -110,10 +110,10 @@ engine::Routine PunchHit::setThrowGrenade() {
 }
 
 void PunchHit::moveTowards(const Vector3& target, float step) {
-  Vector3& p = transform().localPosition;
+  const Vector3 p = transform().localPosition();
   Vector3 d = target - p;
   float len = glm::length(d);
-  p = len <= step || len == 0 ? target : p + d / len * step;
+  transform().setLocalPosition(len <= step || len == 0 ? target : p + d / len * step);
 }
 
 namespace {
@@ -152,8 +152,7 @@ void PunchHit::Update() {
     wantedrotation = Vector3(0, 0, 0);
     moveTowards(normalposition, step);
   }
-  transform().localRotation =
-      glm::slerp(transform().localRotation, engine::EulerToQuat(wantedrotation), engine::Mathf::Clamp01(step * 3));
+  transform().setLocalRotation(glm::slerp(transform().localRotation(), engine::EulerToQuat(wantedrotation), engine::Mathf::Clamp01(step * 3)));
 
   if (canFight && (TouchInput::GetButton("Knife") || TouchInput::GetAxis("Knife") > 0.1f)) fire();
 }

@@ -137,10 +137,10 @@ void sniper::SetAimFovNormel() {
 }
 
 void sniper::moveTowards(const Vector3& target, float s) {
-  Vector3& p = transform().localPosition;
+  const Vector3 p = transform().localPosition();
   Vector3 d = target - p;
   float len = glm::length(d);
-  p = len <= s || len == 0 ? target : p + d / len * s;
+  transform().setLocalPosition(len <= s || len == 0 ? target : p + d / len * s);
 }
 
 void sniper::scopedSensitivity(float s) {
@@ -228,8 +228,7 @@ void sniper::Update() {
   if (weaponfirer) weaponfirer->inaccuracy = inaccuracy;
 
   // 5. tilt
-  transform().localRotation =
-      glm::slerp(transform().localRotation, engine::EulerToQuat(wantedrotation), engine::Mathf::Clamp01(step * 3));
+  transform().setLocalRotation(glm::slerp(transform().localRotation(), engine::EulerToQuat(wantedrotation), engine::Mathf::Clamp01(step * 3)));
 
   // 6. empty magazine
   if (currentammo <= 0) {
@@ -267,7 +266,7 @@ void sniper::shoot() {
     weaponfirer->bulletSpawnPoint = bulletTranform;
     for (int i = 0; i < projectilecount; ++i) weaponfirer->FireOneShot();
   }
-  transform().localPosition.z += engine::Random::Range(-0.05f, -0.01f);
+  transform().setLocalPosition(transform().localPosition() + (Vector3(0, 0, engine::Random::Range(-0.05f, -0.01f))));
   if (cameracontroller) cameracontroller->dorecoil(recoil);
   else if (SniperMouseLook* look = SniperMouseLook::Instance()) look->dorecoil(recoil);
   if (fireAudioSource && fireSound) {
@@ -368,8 +367,7 @@ engine::Routine sniper::Ejectshell(float waitTime) {
     rb->AddRelativeForce(Vector3(60, 70, 0));
     rb->AddRelativeTorque(Vector3(500, 20, 800));
   }
-  s->transform().localRotation =
-      transform().localRotation * engine::AngleAxis(engine::Random::Range(-90.f, 90.f), engine::vec3::up);
+  s->transform().setLocalRotation(transform().localRotation() * engine::AngleAxis(engine::Random::Range(-90.f, 90.f), engine::vec3::up));
 }
 
 engine::Routine sniper::SetThrowGrenade() {

@@ -39,8 +39,8 @@ void PlayerCameraController::Awake() {
 }
 
 void PlayerCameraController::Start() {
-  m_cameraInitialRot = transform().localRotation;
-  if (m_playerTransform) m_playerInitialRot = m_playerTransform->localRotation;
+  m_cameraInitialRot = transform().localRotation();
+  if (m_playerTransform) m_playerInitialRot = m_playerTransform->localRotation();
 }
 
 void PlayerCameraController::LateUpdate() {
@@ -61,8 +61,8 @@ void PlayerCameraController::LateUpdate() {
   m_smoothedX = engine::Mathf::SmoothDamp(m_smoothedX, m_inputs.x, m_refX, m_smooth.x, dt);
   m_smoothedY = engine::Mathf::SmoothDamp(m_smoothedY, m_inputs.y, m_refY, m_smooth.y, dt);
   if (m_playerTransform)
-    m_playerTransform->localRotation = m_playerInitialRot * engine::AngleAxis(m_smoothedX, engine::vec3::up);
-  transform().localRotation = m_cameraInitialRot * engine::AngleAxis(m_smoothedY, engine::vec3::right);
+    m_playerTransform->setLocalRotation(m_playerInitialRot * engine::AngleAxis(m_smoothedX, engine::vec3::up));
+  transform().setLocalRotation(m_cameraInitialRot * engine::AngleAxis(m_smoothedY, engine::vec3::right));
 }
 
 void PlayerCameraController::Describe(engine::TypeInfo<PlayerCameraController>& t) {

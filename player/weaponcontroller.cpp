@@ -262,10 +262,10 @@ void WeaponController::pickAmmo(int inventoryAmmo) {
 }
 
 void WeaponController::moveTowards(const Vector3& target, float step) {
-  Vector3& p = transform().localPosition;
+  const Vector3 p = transform().localPosition();
   Vector3 d = target - p;
   float len = glm::length(d);
-  p = len <= step || len == 0 ? target : p + d / len * step;
+  transform().setLocalPosition(len <= step || len == 0 ? target : p + d / len * step);
 }
 
 void WeaponController::Update() {
@@ -345,8 +345,7 @@ void WeaponController::Update() {
   }
 
   // 9. weapon tilt
-  transform().localRotation =
-      glm::slerp(transform().localRotation, engine::EulerToQuat(w.wantedrotation), engine::Mathf::Clamp01(step * 3));
+  transform().setLocalRotation(glm::slerp(transform().localRotation(), engine::EulerToQuat(w.wantedrotation), engine::Mathf::Clamp01(step * 3)));
 
   // 10. empty magazine
   if (w.currentammo <= 0) {
@@ -371,7 +370,7 @@ void WeaponController::Update() {
 void WeaponController::Fire() {
   if (!weapon || animating()) return;
   Weapons& w = *weapon;
-  transform().localPosition.z += engine::Random::Range(-0.05f, -0.01f);
+  transform().setLocalPosition(transform().localPosition() + (Vector3(0, 0, engine::Random::Range(-0.05f, -0.01f))));
   int i = w.fireleft ? 1 : 0;
   if (w.cameracontroller) w.cameracontroller->dorecoil(w.recoil);
   StartCoroutine(i == 0 ? flashthemuzzle1() : flashthemuzzle2());
@@ -449,8 +448,7 @@ engine::Routine WeaponController::eject(float waitTime, int i) {
     rb->AddRelativeForce(Vector3(60, 70, 0));
     rb->AddRelativeTorque(Vector3(500, 20, 800));
   }
-  shell->transform().localRotation =
-      transform().localRotation * engine::AngleAxis(engine::Random::Range(-90.f, 90.f), engine::vec3::up);
+  shell->transform().setLocalRotation(transform().localRotation() * engine::AngleAxis(engine::Random::Range(-90.f, 90.f), engine::vec3::up));
 }
 
 engine::Routine WeaponController::setThrowGrenade() {

@@ -92,14 +92,14 @@ void AnimationClip::Sample(Transform& root, float time) const {
     if (!bone) continue;
     Vector3 p;
     Quaternion q;
-    if (t.position(time, p)) bone->localPosition = p;
-    if (t.rotation(time, q)) bone->localRotation = q;
+    if (t.position(time, p)) bone->setLocalPosition(p);
+    if (t.rotation(time, q)) bone->setLocalRotation(q);
   }
   if (positionKeys.empty() && rotationKeys.empty()) return;
   Transform* target = path.empty() ? &root : root.Find(path);
   if (!target) return;
-  if (!positionKeys.empty()) target->localPosition = SampleKeys(positionKeys, time);
-  if (!rotationKeys.empty()) target->localRotation = SampleRotationKeys(rotationKeys, time);
+  if (!positionKeys.empty()) target->setLocalPosition(SampleKeys(positionKeys, time));
+  if (!rotationKeys.empty()) target->setLocalRotation(SampleRotationKeys(rotationKeys, time));
 }
 
 // ---- curves ----

@@ -156,7 +156,7 @@ void Animator::Rebind() {
   resetRun();
   boneCache_.clear();
   trackBones_.clear();
-  if (Transform* head = posedHead_.get()) head->localRotation = headRest_;
+  if (Transform* head = posedHead_.get()) head->setLocalRotation(headRest_);
   posedHead_.reset();
   lookAtWeight_ = 0;
 }
@@ -445,24 +445,24 @@ void Animator::applyLookAt() {
   Transform* head = GetBoneTransform(HumanBodyBones::Head);
   Transform* posed = posedHead_.get();
   if (posed && posed != head) {
-    posed->localRotation = headRest_;
+    posed->setLocalRotation(headRest_);
     posedHead_.reset();
     posed = nullptr;
   }
   float w = lookAtWeight_ * lookHeadWeight_;
   if (!head || w <= 0 || lookClampWeight_ >= 1) {
     if (posed) {
-      posed->localRotation = headRest_;
+      posed->setLocalRotation(headRest_);
       posedHead_.reset();
     }
     return;
   }
   // Start from the head's own pose every step, so the look never accumulates.
   if (!posed) {
-    headRest_ = head->localRotation;
+    headRest_ = head->localRotation();
     posedHead_ = head;
   }
-  head->localRotation = headRest_;
+  head->setLocalRotation(headRest_);
   Vector3 dir = lookAtPosition_ - head->position();
   if (glm::length(dir) < 1e-4f) return;
   Vector3 facing = transform().forward();
@@ -723,8 +723,8 @@ void Animator::applyMotions() {
         if (!bone) continue;
         Vector3 p;
         Quaternion q;
-        if (t.position(ta, p)) bone->localPosition = p;
-        if (t.rotation(ta, q)) bone->localRotation = q;
+        if (t.position(ta, p)) bone->setLocalPosition(p);
+        if (t.rotation(ta, q)) bone->setLocalRotation(q);
       }
     }
     if (!b || w <= 0) continue;
@@ -734,8 +734,8 @@ void Animator::applyMotions() {
       if (!bone) continue;
       Vector3 p;
       Quaternion q;
-      if (t.position(tb, p)) bone->localPosition = glm::mix(bone->localPosition, p, w);
-      if (t.rotation(tb, q)) bone->localRotation = glm::slerp(bone->localRotation, q, w);
+      if (t.position(tb, p)) bone->setLocalPosition(glm::mix(bone->localPosition(), p, w));
+      if (t.rotation(tb, q)) bone->setLocalRotation(glm::slerp(bone->localRotation(), q, w));
     }
   }
 }

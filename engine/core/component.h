@@ -62,6 +62,13 @@ class Component : public Object {
 
   static void Describe(TypeInfo<Component>& t);
 
+  // A module's marker for its own kinds of component (physics: colliders and bodies), so it can pick
+  // them off an object without a cast. 0 for everything else.
+  unsigned char moduleKind() const { return moduleKind_; }
+
+ protected:
+  unsigned char moduleKind_ = 0;
+
  private:
   friend GameObject* BuildObject(LoadContext&, const json&, Transform*);
   friend class World;

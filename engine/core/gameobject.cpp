@@ -11,7 +11,6 @@ namespace engine {
 
 void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (p == parent_) return;
-  MarkChanged();
   if (p && (p == this || p->IsChildOf(this))) {
     CoreLogError("SetParent: " + name() + " cannot become a child of its own descendant");
     return;
@@ -20,6 +19,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   Transform* old = parent_;
+  moved();  // the world pose of this subtree may change, and its place in the hierarchy does
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
@@ -29,7 +29,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     setPosition(wp);
     setRotation(wr);
     Vector3 ps = p ? p->lossyScale() : vec3::one;
-    localScale = Vector3(ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z);
+    setLocalScale(Vector3(ps.x ? ws.x / ps.x : ws.x, ps.y ? ws.y / ps.y : ws.y, ps.z ? ws.z / ps.z : ws.z));
   }
   gameObject().world().reparented(this, old);
   // Moving under an inactive parent (or out from under one) switches the subtree like SetActive.
@@ -90,33 +90,31 @@ glm::mat4 Transform::localToWorldMatrix() const {
   // Translation * rotation * scale written out: the rotation's columns scaled, the position as the
   // last column (the same numbers as multiplying the three matrices, without two 4x4 products per
   // level of the hierarchy).
-  glm::mat4 m = glm::mat4_cast(localRotation);
-  m[0] *= localScale.x;
-  m[1] *= localScale.y;
-  m[2] *= localScale.z;
-  m[3] = glm::vec4(localPosition, 1);
+  glm::mat4 m = glm::mat4_cast(localRotation_);
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = glm::vec4(localPosition_, 1);
   return parent_ ? parent_->localToWorldMatrix() * m : m;
 }
 
 Vector3 Transform::position() const {
-  return parent_ ? Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition, 1)) : localPosition;
+  return parent_ ? Vector3(parent_->localToWorldMatrix() * glm::vec4(localPosition_, 1)) : localPosition_;
 }
 
 void Transform::setPosition(const Vector3& p) {
-  MarkChanged();
-  localPosition = parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1)) : p;
+  setLocalPosition(parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * glm::vec4(p, 1)) : p);
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 void Transform::setRotation(const Quaternion& q) {
-  MarkChanged();
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
+  setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q));
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale : localScale; }
+Vector3 Transform::lossyScale() const { return parent_ ? parent_->lossyScale() * localScale_ : localScale_; }
 
 void Transform::Translate(const Vector3& d, Space s) {
   setPosition(position() + (s == Space::Self ? rotation() * d : d));
@@ -124,15 +122,13 @@ void Transform::Translate(const Vector3& d, Space s) {
 
 void Transform::Rotate(const Vector3& e, Space s) {
   Quaternion q = EulerToQuat(e);
-  MarkChanged();
-  if (s == Space::Self) localRotation = glm::normalize(localRotation * q);
+  if (s == Space::Self) setLocalRotation(glm::normalize(localRotation_ * q));
   else setRotation(q * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space s) {
   Quaternion q = AngleAxis(degrees, axis);
-  MarkChanged();
-  if (s == Space::Self) localRotation = glm::normalize(localRotation * q);
+  if (s == Space::Self) setLocalRotation(glm::normalize(localRotation_ * q));
   else setRotation(q * rotation());
 }
 
@@ -153,9 +149,12 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
 }
 
 void Transform::Describe(TypeInfo<Transform>& t) {
-  t.field("localPosition", &Transform::localPosition)
-      .field("localRotation", &Transform::localRotation)
-      .field("localScale", &Transform::localScale)
+  t.property<Vector3>("localPosition", [](Transform& x) { return x.localPosition(); },
+                      [](Transform& x, const Vector3& v) { x.setLocalPosition(v); })
+      .property<Quaternion>("localRotation", [](Transform& x) { return x.localRotation(); },
+                            [](Transform& x, const Quaternion& v) { x.setLocalRotation(v); })
+      .property<Vector3>("localScale", [](Transform& x) { return x.localScale(); },
+                         [](Transform& x, const Vector3& v) { x.setLocalScale(v); })
       .property<Vector3>("position", [](Transform& x) { return x.position(); },
                          [](Transform& x, const Vector3& v) { x.setPosition(v); })
       .property<Vector3>("eulerAngles", [](Transform& x) { return x.eulerAngles(); },
@@ -164,6 +163,12 @@ void Transform::Describe(TypeInfo<Transform>& t) {
                          [](Transform& x, const Vector3& v) { x.setLocalEulerAngles(v); })
       .property<Vector3>("forward", [](Transform& x) { return x.forward(); },
                          [](Transform& x, const Vector3& v) { x.setForward(v); });
+}
+
+void Transform::queueMoved() {
+  World& w = gameObject().world();
+  movedSlot_ = int(w.moved_.size());
+  w.moved_.push_back(this);
 }
 
 // ---- GameObject ----

@@ -13,9 +13,23 @@ class World;
 // Position, rotation and scale, local to the parent; the world values are derived on demand.
 class Transform : public Component {
  public:
-  Vector3 localPosition{0, 0, 0};
-  Quaternion localRotation{1, 0, 0, 0};
-  Vector3 localScale{1, 1, 1};
+  // The local pose. Every change goes through the setters (or the methods below), so the engine
+  // knows which transforms moved: physics pushes only those into Bullet before a query.
+  const Vector3& localPosition() const { return localPosition_; }
+  const Quaternion& localRotation() const { return localRotation_; }
+  const Vector3& localScale() const { return localScale_; }
+  void setLocalPosition(const Vector3& p) {
+    localPosition_ = p;
+    moved();
+  }
+  void setLocalRotation(const Quaternion& q) {
+    localRotation_ = q;
+    moved();
+  }
+  void setLocalScale(const Vector3& s) {
+    localScale_ = s;
+    moved();
+  }
 
   Transform* parent() const { return parent_; }
   // Keeps the world pose by default, like re-parenting in the editor.
@@ -40,11 +54,8 @@ class Transform : public Component {
   void setRotation(const Quaternion& q);
   Vector3 eulerAngles() const { return QuatToEuler(rotation()); }
   void setEulerAngles(const Vector3& e) { setRotation(EulerToQuat(e)); }
-  Vector3 localEulerAngles() const { return QuatToEuler(localRotation); }
-  void setLocalEulerAngles(const Vector3& e) {
-    localRotation = EulerToQuat(e);
-    MarkChanged();
-  }
+  Vector3 localEulerAngles() const { return QuatToEuler(localRotation_); }
+  void setLocalEulerAngles(const Vector3& e) { setLocalRotation(EulerToQuat(e)); }
   Vector3 lossyScale() const;
 
   Vector3 forward() const { return rotation() * vec3::forward; }
@@ -67,20 +78,33 @@ class Transform : public Component {
 
   static void Describe(TypeInfo<Transform>& t);
 
-  // A stamp that moves on whenever a pose may have changed: every change made through the methods
-  // above, and (from the world) around every hook, routine step, delayed call and service phase, so
-  // writes straight into the local fields count from the next hook on. Physics queries push moved
-  // colliders into Bullet only when the stamp has moved since their last push (outside a frame every
-  // query checks). Code that writes the local fields, a collider's fields or an object's layer and
-  // queries within one hook calls MarkChanged() (or Physics::SyncTransforms()) in between.
+  // A stamp that moves on whenever something physics cares about may have changed: every pose
+  // change (see moved() below), and (from the world) around every hook, routine step, delayed call
+  // and service phase. Physics queries skip their sync while the stamp stands still.
   static inline unsigned long long changeStamp = 1;
   static void MarkChanged() { ++changeStamp; }
+
+  // Whether this transform is on its world's list of moved transforms (see World::takeMoved).
+  bool queuedAsMoved() const { return movedSlot_ >= 0; }
 
  private:
   friend class GameObject;
   friend class World;
+  friend class PhysicsWorld;
+  // A local value changed: the stamp moves and this transform joins its world's moved list (once,
+  // until the list is taken). Everything below it moved too; readers walk the subtree.
+  void moved() {
+    ++changeStamp;
+    if (movedSlot_ < 0) queueMoved();
+  }
+  void queueMoved();
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  int movedSlot_ = -1;          // place in the world's moved list, -1 when not on it
+  unsigned long long visit_ = 0;  // physics: the sync that last pushed this subtree
 };
 
 class GameObject : public Object {
@@ -162,6 +186,7 @@ class GameObject : public Object {
   friend GameObject* BuildObject(LoadContext&, const json&, Transform*);
   friend class World;
   friend class Transform;
+  friend class PhysicsWorld;
   explicit GameObject(World* w, std::string n);
   void attach(std::unique_ptr<Component> c, const TypeInfoBase* type);
   World* world_ = nullptr;
@@ -173,6 +198,7 @@ class GameObject : public Object {
   bool dontDestroy_ = false;
   bool building_ = false;  // under construction from a file: hooks wait until it is complete
   size_t slot_ = 0;        // where the world keeps it (renumbered when the world compacts)
+  int physicsParts_ = 0;   // colliders and bodies of this object in a physics world
 };
 
 inline Transform& Component::transform() const { return gameObject_->transform(); }

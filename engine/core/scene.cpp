@@ -60,10 +60,19 @@ void ReadTransform(LoadContext& ctx, Transform& t, const json* base, const json*
   ForEachMerged(base, over, [&](const std::string& key, const json& value) {
     ctx.pointer.push_back(key);
     try {
-      if (key == "position") codecOf<Vector3>().fromJson(&t.localPosition, value, &ctx);
-      else if (key == "rotation") codecOf<Quaternion>().fromJson(&t.localRotation, value, &ctx);
-      else if (key == "scale") codecOf<Vector3>().fromJson(&t.localScale, value, &ctx);
-      else ctx.fail("unknown transform key \"" + key + "\" (position, rotation, scale)");
+      if (key == "position") {
+        Vector3 v = t.localPosition();
+        codecOf<Vector3>().fromJson(&v, value, &ctx);
+        t.setLocalPosition(v);
+      } else if (key == "rotation") {
+        Quaternion q = t.localRotation();
+        codecOf<Quaternion>().fromJson(&q, value, &ctx);
+        t.setLocalRotation(q);
+      } else if (key == "scale") {
+        Vector3 v = t.localScale();
+        codecOf<Vector3>().fromJson(&v, value, &ctx);
+        t.setLocalScale(v);
+      } else ctx.fail("unknown transform key \"" + key + "\" (position, rotation, scale)");
     } catch (const ContentError& e) {
       FailAt(ctx, e.what());
     }
@@ -407,10 +416,10 @@ json Serialise(const GameObject& go) {
   j["layer"] = go.layer;
   j["active"] = go.activeSelf();
   if (go.isStatic) j["static"] = true;
-  j["transform"] = {{"position", codecOf<Vector3>().toJson(&go.transform().localPosition)},
-                    {"rotation", json::array({go.transform().localRotation.x, go.transform().localRotation.y,
-                                              go.transform().localRotation.z, go.transform().localRotation.w})},
-                    {"scale", codecOf<Vector3>().toJson(&go.transform().localScale)}};
+  j["transform"] = {{"position", codecOf<Vector3>().toJson(&go.transform().localPosition())},
+                    {"rotation", json::array({go.transform().localRotation().x, go.transform().localRotation().y,
+                                              go.transform().localRotation().z, go.transform().localRotation().w})},
+                    {"scale", codecOf<Vector3>().toJson(&go.transform().localScale())}};
   json comps = json::array();
   for (auto& c : go.components()) {
     if (c->destroyed() || dynamic_cast<Transform*>(c.get()) || !c->type()) continue;

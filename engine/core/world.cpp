@@ -294,11 +294,22 @@ void World::destroyObjectTree(GameObject* go, bool batch) {
     for (auto& c : g->components_) c->kill();
     g->kill();
     g->hierActive_ = false;
+    if (Transform* t = g->transform_; t->movedSlot_ >= 0) {
+      moved_[size_t(t->movedSlot_)] = nullptr;
+      t->movedSlot_ = -1;
+    }
   }
   // Each object knows its slot: moving the tree out costs the tree, not the world.
   for (GameObject* g : all)
     if (g->slot_ < objects_.size() && objects_[g->slot_].get() == g) graveyard_.push_back(std::move(objects_[g->slot_]));
   needsCompact_ = true;
+}
+
+void World::takeMoved(std::vector<Transform*>& out) {
+  out.clear();
+  out.swap(moved_);
+  std::erase(out, nullptr);
+  for (Transform* t : out) t->movedSlot_ = -1;
 }
 
 void World::compact() {

@@ -108,7 +108,15 @@ class World {
   void wake(GameObject* go);  // Awake/OnEnable on a freshly built tree
   void reparented(Transform* t, Transform* oldParent);
 
+  // Transforms whose local pose (or parent) changed since the list was last taken, each once, in the
+  // order they first moved; everything below a listed transform moved with it. Destroyed transforms
+  // leave the list. Physics takes it before each sync.
+  // `out` is cleared and gets the list (and the world keeps out's old storage for the next one).
+  void takeMoved(std::vector<Transform*>& out);
+  size_t movedCount() const { return moved_.size(); }
+
  private:
+  friend class Transform;
   struct RoutineEntry {
     unsigned long long id;
     Ref<Behaviour> owner;
@@ -149,6 +157,7 @@ class World {
   std::vector<Component*> components_;  // every component in creation order (null holes until compacted)
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed this frame, freed at its end
+  std::vector<Transform*> moved_;  // see takeMoved (null where a listed transform was destroyed)
   bool needsCompact_ = false;
   unsigned long long nextId_ = 1;
   // Type index: per queried type test, the components that pass it; per concrete component type,

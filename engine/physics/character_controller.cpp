@@ -303,9 +303,9 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   PhysicsWorld::Impl& I = pw->impl();
   // Height and centre may have changed since the last move (crouching), and the object may have been
   // placed by game code: bring Bullet up to date first.
-  if (Physics::autoSyncTransforms && (!World::InFrame() || !pw->inSync())) {
-    pw->syncTransforms(false);
-  } else {
+  if (Physics::autoSyncTransforms && (!World::InFrame() || !pw->inSync())) pw->syncTransforms(false);
+  {
+    // Our own fields and pose in any case (a query sync inside a frame checks only what moved).
     bool dirty = false;
     I.syncCollider(*cs, dirty);
   }

@@ -36,15 +36,17 @@ void ColliderPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& sca
   const Transform& t = c.transform();
   if (!t.parent()) {
     // Most level geometry sits at the root: skip the matrix chain.
-    scale = t.localScale;
-    rot = t.localRotation;
-    pos = t.localPosition + rot * (c.center * scale);
+    scale = t.localScale();
+    rot = t.localRotation();
+    pos = t.localPosition() + rot * (c.center * scale);
   } else {
     scale = t.lossyScale();
     rot = t.rotation();
     pos = t.TransformPoint(c.center);
   }
-  if (dynamic_cast<const CharacterController*>(&c)) rot = Quaternion(1, 0, 0, 0);  // always upright
+  // A controller's capsule stands upright whatever its transform's rotation.
+  const bool controller = c.state() ? c.state()->isController : dynamic_cast<const CharacterController*>(&c) != nullptr;
+  if (controller) rot = Quaternion(1, 0, 0, 0);
 }
 
 btTransform ColliderState::worldTransform() const {
@@ -113,7 +115,7 @@ MeshCollider::MeshResolver& Resolver() {
 
 // ---- Collider ----
 
-Collider::Collider() = default;
+Collider::Collider() { moduleKind_ = kModuleKind; }
 Collider::~Collider() {
   // Normally OnDisable has already taken us out; this covers a world torn down around us.
   if (state_ && state_->world) state_->world->removeCollider(this, false);

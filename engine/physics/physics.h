@@ -74,6 +74,7 @@ constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstr
 
 class Collider : public Component {
  public:
+  static constexpr unsigned char kModuleKind = 1;  // Component::moduleKind of every collider
   Collider();
   ~Collider() override;
 
@@ -166,6 +167,7 @@ class MeshCollider : public Collider {
 
 class Rigidbody : public Component {
  public:
+  static constexpr unsigned char kModuleKind = 2;  // Component::moduleKind of every rigidbody
   Rigidbody();
   ~Rigidbody() override;
 

@@ -136,8 +136,21 @@ struct PhysicsWorld::Impl {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
   std::vector<physics_detail::ColliderState*> colliders;
-  // What queries re-check: colliders not marked static, and any added since the last step.
+  // Colliders not marked static (and any added since the last step): queries outside a frame
+  // re-check their fields.
   std::vector<physics_detail::ColliderState*> moving;
+  World* owner = nullptr;  // the engine world whose objects these are (set by the first one added)
+  // Scratch for syncMoved: the world's moved transforms, and what was found below them.
+  std::vector<Transform*> movedScratch;
+  std::vector<Transform*> walkScratch;
+  struct MovedCollider {
+    physics_detail::ColliderState* cs;
+    Vector3 pos, scale;
+    Quaternion rot;
+  };
+  std::vector<MovedCollider> movedColliders;
+  std::vector<physics_detail::BodyState*> movedBodies;
+  unsigned long long visitId = 0;
   std::vector<physics_detail::BodyState*> bodies;
   std::vector<physics_detail::JointState*> joints;
   std::unordered_map<physics_detail::PairKey, physics_detail::PairEntry, physics_detail::PairKeyHash> pairs;
@@ -155,8 +168,14 @@ struct PhysicsWorld::Impl {
   void placeStandalone(physics_detail::ColliderState& cs);
   void rebuildCompound(physics_detail::BodyState& bs);
   void configureBody(physics_detail::BodyState& bs);
-  void syncCollider(physics_detail::ColliderState& cs, bool& compoundDirty);
-  void syncBody(physics_detail::BodyState& bs);
+  // Pushes the collider's edits into Bullet; with `pose` also its world pose (else the last one
+  // pushed stands, which holds while its transforms are off the moved list).
+  void syncCollider(physics_detail::ColliderState& cs, bool& compoundDirty, bool pose = true);
+  void syncColliderAt(physics_detail::ColliderState& cs, bool& compoundDirty, const Vector3& pos,
+                      const Quaternion& rot, const Vector3& scale);
+  void syncBody(physics_detail::BodyState& bs, bool pose = true);
+  // Syncs the bodies and colliders on and below every transform moved since the last call.
+  void syncMoved();
   void writeBack();
   void processContacts();
   void sendExits(physics_detail::ColliderState* cs);

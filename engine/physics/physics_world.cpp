@@ -290,6 +290,8 @@ void PhysicsWorld::addCollider(Collider* c) {
   ColliderState& cs = *c->state_;
   if (cs.world) return;
   cs.world = this;
+  I.owner = &c->gameObject().world();
+  ++c->gameObject().physicsParts_;
   cs.isController = dynamic_cast<CharacterController*>(c) != nullptr;
   I.colliders.push_back(&cs);
   I.moving.push_back(&cs);
@@ -315,6 +317,7 @@ void PhysicsWorld::removeCollider(Collider* c, bool notify) {
   std::erase(I.colliders, cs);
   std::erase(I.moving, cs);
   cs->world = nullptr;
+  --c->gameObject().physicsParts_;
   if (notify) I.sendExits(cs);
   else I.dropPairs(cs);
   cs->rb = nullptr;
@@ -405,6 +408,8 @@ void PhysicsWorld::addBody(Rigidbody* rb) {
   BodyState& bs = *rb->state_;
   if (bs.world) return;
   bs.world = this;
+  I.owner = &rb->gameObject().world();
+  ++rb->gameObject().physicsParts_;
   I.bodies.push_back(&bs);
   bs.pos = rb->transform().position();
   bs.rot = rb->transform().rotation();
@@ -457,11 +462,20 @@ void PhysicsWorld::removeBody(Rigidbody* rb) {
   bs->placeholder.reset();
   std::erase(I.bodies, bs);
   bs->world = nullptr;
+  --rb->gameObject().physicsParts_;
 }
 
 // ---- keeping Bullet in step with the transforms ----
 
-void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool& compoundDirty) {
+void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool& compoundDirty, bool pose) {
+  Vector3 p = cs.pos, s = cs.scale;
+  Quaternion q = cs.rot;
+  if (pose) ColliderPose(*cs.owner, p, q, s);
+  syncColliderAt(cs, compoundDirty, p, q, s);
+}
+
+void PhysicsWorld::Impl::syncColliderAt(ColliderState& cs, bool& compoundDirty, const Vector3& p, const Quaternion& q,
+                                        const Vector3& s) {
   Collider& c = *cs.owner;
   bool trig = c.isTrigger;
   bool detect = !cs.isController || static_cast<CharacterController&>(c).detectCollisions;
@@ -471,9 +485,6 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool& compoundDirty) {
   cs.detect = detect;
   static thread_local std::vector<float> params;
   c.shapeParams(params);
-  Vector3 p, s;
-  Quaternion q;
-  ColliderPose(c, p, q, s);
   if (trig != cs.trigger || params != cs.params || s != cs.scale) {
     detach(cs);
     // A trigger turning solid (or back) is a different kind of contact: end the old ones.
@@ -496,7 +507,7 @@ void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool& compoundDirty) {
   }
 }
 
-void PhysicsWorld::Impl::syncBody(BodyState& bs) {
+void PhysicsWorld::Impl::syncBody(BodyState& bs, bool pose) {
   Rigidbody& r = *bs.owner;
   if (r.mass != bs.mass || r.isKinematic != bs.kinematic || r.useGravity != bs.gravity || r.drag != bs.drag ||
       r.angularDrag != bs.angularDrag || r.constraints != bs.constraints || bs.gravityVector != Physics::gravity) {
@@ -511,6 +522,7 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs) {
     bs.layer = r.gameObject().layer;
     if (bs.body->getBroadphaseHandle()) world.refreshBroadphaseProxy(bs.body.get());
   }
+  if (!pose) return;
   Transform& t = r.transform();
   Vector3 p = t.position();
   Quaternion q = t.rotation();
@@ -523,6 +535,115 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs) {
     if (bs.body->getBroadphaseHandle()) world.updateSingleAabb(bs.body.get());
     bs.pos = p;
     bs.rot = q;
+  }
+}
+
+namespace {
+// A transform's world pose, built from the root down with the same operations, in the same order,
+// as Transform's own accessors (so the numbers are identical to theirs).
+struct WorldPose {
+  glm::mat4 m{1};
+  Quaternion rot{1, 0, 0, 0};
+  Vector3 scale{1, 1, 1};
+};
+WorldPose ChildPose(const WorldPose* parent, const Transform& t) {
+  WorldPose w;
+  glm::mat4 m = glm::mat4_cast(t.localRotation());
+  m[0] *= t.localScale().x;
+  m[1] *= t.localScale().y;
+  m[2] *= t.localScale().z;
+  m[3] = glm::vec4(t.localPosition(), 1);
+  if (parent) {
+    w.m = parent->m * m;
+    w.rot = parent->rot * t.localRotation();
+    w.scale = parent->scale * t.localScale();
+  } else {
+    w.m = m;
+    w.rot = t.localRotation();
+    w.scale = t.localScale();
+  }
+  return w;
+}
+}  // namespace
+
+void PhysicsWorld::Impl::syncMoved() {
+  if (!owner || owner->movedCount() == 0) return;
+  owner->takeMoved(movedScratch);
+  // Each subtree is walked once per sync: a transform already visited (a moved parent came first,
+  // or it was listed itself) is skipped with everything below it. World poses are carried down the
+  // walk, so a collider deep in a rig costs one step from its parent, not a walk up to the root.
+  ++visitId;
+  movedColliders.clear();
+  movedBodies.clear();
+  struct Item {
+    Transform* t;
+    int parentPose;  // index into poses, -1 at a root
+  };
+  static thread_local std::vector<Item> stack;
+  static thread_local std::vector<WorldPose> poses;
+  for (Transform* top : movedScratch) {
+    if (top->visit_ == visitId) continue;
+    stack.clear();
+    poses.clear();
+    int topParent = -1;
+    if (const Transform* p = top->parent()) {
+      WorldPose pw;
+      pw.m = p->localToWorldMatrix();
+      pw.rot = p->rotation();
+      pw.scale = p->lossyScale();
+      poses.push_back(pw);
+      topParent = 0;
+    }
+    stack.push_back({top, topParent});
+    while (!stack.empty()) {
+      Item it = stack.back();
+      stack.pop_back();
+      Transform* t = it.t;
+      if (t->visit_ == visitId) continue;
+      t->visit_ = visitId;
+      GameObject& go = t->gameObject();
+      if (go.physicsParts_ == 0 && t->children_.empty()) continue;
+      int self = int(poses.size());
+      poses.push_back(ChildPose(it.parentPose >= 0 ? &poses[size_t(it.parentPose)] : nullptr, *t));
+      if (go.physicsParts_ > 0) {
+        const WorldPose& wp = poses[size_t(self)];
+        for (const auto& comp : go.components()) {
+          if (comp->destroyed()) continue;
+          if (comp->moduleKind() == Collider::kModuleKind) {
+            auto* c = static_cast<Collider*>(comp.get());
+            ColliderState* cs = c->state();
+            if (!cs || !cs->world || &cs->world->impl() != this) continue;
+            MovedCollider mc{cs, {}, {}, {}};
+            // As ColliderPose has it: root objects skip the matrix; controllers stand upright.
+            if (it.parentPose < 0) {
+              mc.scale = t->localScale();
+              mc.rot = t->localRotation();
+              mc.pos = t->localPosition() + mc.rot * (c->center * mc.scale);
+            } else {
+              mc.scale = wp.scale;
+              mc.rot = wp.rot;
+              mc.pos = Vector3(wp.m * glm::vec4(c->center, 1));
+            }
+            if (cs->isController) mc.rot = Quaternion(1, 0, 0, 0);
+            movedColliders.push_back(mc);
+          } else if (comp->moduleKind() == Rigidbody::kModuleKind) {
+            BodyState* bs = static_cast<Rigidbody*>(comp.get())->state();
+            if (bs && bs->world && &bs->world->impl() == this) movedBodies.push_back(bs);
+          }
+        }
+      }
+      for (Transform* k : t->children_) stack.push_back({k, self});
+    }
+  }
+  // Bodies first (their colliders' compound places are relative to them), as in a full sync.
+  for (size_t i = 0; i < movedBodies.size(); ++i)
+    if (movedBodies[i]->world) syncBody(*movedBodies[i]);
+  for (size_t i = 0; i < movedColliders.size(); ++i) {
+    const MovedCollider& mc = movedColliders[i];
+    if (!mc.cs->world) continue;  // a callback of this sync took it out
+    bool dirty = false;
+    syncColliderAt(*mc.cs, dirty, mc.pos, mc.rot, mc.scale);
+    if (dirty && mc.cs->body) mc.cs->body->compoundDirty = true;
   }
 }
 
@@ -539,22 +660,30 @@ void PhysicsWorld::syncTransforms(bool all) {
     I.gravity = Physics::gravity;
     I.world.setGravity(bt(Physics::gravity));
   }
-  for (BodyState* bs : std::vector<BodyState*>(I.bodies)) I.syncBody(*bs);
+  // Poses: only what moved since the last sync (every pose change puts its transform on the world's
+  // moved list), so a run of queries costs what moved, not the scene.
+  I.syncMoved();
+  // Fields (shape sizes, triggers, layers, body settings): every collider and body before a step;
+  // outside a frame, queries check the moving ones too, so edits there are seen at once.
   // Indexed loops: a sync may end contacts, and their callbacks may remove colliders.
+  if (all || !World::InFrame()) {
+    for (BodyState* bs : std::vector<BodyState*>(I.bodies))
+      if (bs->world) I.syncBody(*bs, false);
+  }
   if (all) {
     I.moving.clear();
     for (size_t i = 0; i < I.colliders.size(); ++i) {
       ColliderState& cs = *I.colliders[i];
       bool dirty = false;
-      I.syncCollider(cs, dirty);
+      I.syncCollider(cs, dirty, false);
       if (dirty && cs.body) cs.body->compoundDirty = true;
       if (!cs.owner->gameObject().isStatic) I.moving.push_back(&cs);
     }
-  } else {
+  } else if (!World::InFrame()) {
     for (size_t i = 0; i < I.moving.size(); ++i) {
       ColliderState& cs = *I.moving[i];
       bool dirty = false;
-      I.syncCollider(cs, dirty);
+      I.syncCollider(cs, dirty, false);
       if (dirty && cs.body) cs.body->compoundDirty = true;
     }
   }
@@ -572,9 +701,16 @@ void PhysicsWorld::Impl::writeBack() {
     if (!bs->inWorld) continue;
     Transform& t = bs->owner->transform();
     if (!bs->kinematic) {
+      // A body at rest leaves its transform alone (and off the moved list).
       const btTransform& tr = bs->body->getWorldTransform();
-      t.setPosition(gl(tr.getOrigin()));
-      t.setRotation(glm::normalize(gl(tr.getRotation())));
+      Vector3 p = gl(tr.getOrigin());
+      Quaternion q = glm::normalize(gl(tr.getRotation()));
+      if (p == bs->pos && q == bs->rot) {
+        bs->hasMoveTarget = bs->hasMoveRotation = false;
+        continue;
+      }
+      t.setPosition(p);
+      t.setRotation(q);
     } else if (bs->hasMoveTarget || bs->hasMoveRotation) {
       if (bs->hasMoveTarget) t.setPosition(bs->movePos);
       if (bs->hasMoveRotation) t.setRotation(bs->moveRot);

@@ -14,7 +14,7 @@ btRigidBody* Live(const Rigidbody& r) {
 }
 }  // namespace
 
-Rigidbody::Rigidbody() = default;
+Rigidbody::Rigidbody() { moduleKind_ = kModuleKind; }
 Rigidbody::~Rigidbody() {
   if (state_ && state_->world) state_->world->removeBody(this);
 }

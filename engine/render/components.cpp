@@ -85,7 +85,7 @@ bool MeshRenderer::poseChanged() const {
   for (const Transform* t = &transform(); t; t = t->parent(), ++i) {
     if (i >= chain_.size()) return true;
     const PoseSnap& s = chain_[i];
-    if (s.t != t || s.position != t->localPosition || s.rotation != t->localRotation || s.scale != t->localScale)
+    if (s.t != t || s.position != t->localPosition() || s.rotation != t->localRotation() || s.scale != t->localScale())
       return true;
   }
   return i != chain_.size();
@@ -101,7 +101,7 @@ const MeshRenderer::DrawCache& MeshRenderer::drawCache() {
   cacheValid_ = true;
   chain_.clear();
   for (const Transform* t = &transform(); t; t = t->parent())
-    chain_.push_back({t, t->localPosition, t->localRotation, t->localScale});
+    chain_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
   cache_.mesh = m;
   cache_.model = transform().localToWorldMatrix();
   cache_.normal = glm::mat3(glm::transpose(glm::inverse(glm::mat3(cache_.model))));

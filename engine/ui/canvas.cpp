@@ -43,7 +43,7 @@ RectFrame FrameOf(const GameObject& go) {
   Vector2 pivotPos = amin + (amax - amin) * rt->pivot + rt->anchoredPosition;
   RectFrame f;
   f.local = {pivotPos.x - size.x * rt->pivot.x, pivotPos.y - size.y * rt->pivot.y, size.x, size.y};
-  Vector2 s{go.transform().localScale.x, go.transform().localScale.y};
+  Vector2 s{go.transform().localScale().x, go.transform().localScale().y};
   f.origin = parent.origin + parent.scale * pivotPos * (Vector2(1, 1) - s);
   f.scale = parent.scale * s;
   return f;

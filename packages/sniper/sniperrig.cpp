@@ -71,7 +71,7 @@ Vector3 SniperMouseLook::viewForward() const {
 
 void SniperMouseLook::apply(float x, float y) {
   if (body) body->setRotation(engine::AngleAxis(x, engine::vec3::up));
-  if (cameraTransform) cameraTransform->localRotation = engine::AngleAxis(-(y + kick), engine::vec3::right);
+  if (cameraTransform) cameraTransform->setLocalRotation(engine::AngleAxis(-(y + kick), engine::vec3::right));
 }
 
 void SniperMouseLook::Update() {

@@ -181,7 +181,7 @@ class ZombieYard : public ::testing::Test {
   }
   static GameObject* bone(Transform& parent, const std::string& name, Vector3 local, Rigidbody* parentBody) {
     GameObject* b = World::current().CreateGameObject(name, &parent);
-    b->transform().localPosition = local;
+    b->transform().setLocalPosition(local);
     auto* rb = b->AddComponent<Rigidbody>();
     rb->mass = 5;
     auto* box = b->AddComponent<BoxCollider>();

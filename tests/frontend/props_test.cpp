@@ -29,15 +29,15 @@ TEST_F(MenuTest, PressingTheMenuCharacterHidesThePanelsAndReleasingPutsItBack) {
   auto* h = engine::FindObjectOfType<CharacterPointHandler>();
   ASSERT_NE(h, nullptr);
   engine::Transform& t = h->transform();
-  const engine::Vector3 pos = t.position(), scale = t.localScale;
+  const engine::Vector3 pos = t.position(), scale = t.localScale();
   h->OnPointerDown({});
   EXPECT_FALSE(Active("/Canvas/Home/Buttons"));
-  EXPECT_GT(t.localScale.x, scale.x);
+  EXPECT_GT(t.localScale().x, scale.x);
   t.setPosition(pos + engine::Vector3(1, 0, 0));
   h->OnPointerUp({});
   EXPECT_TRUE(Active("/Canvas/Home/Buttons"));
   EXPECT_NEAR(glm::distance(t.position(), pos), 0.f, 1e-4f);
-  EXPECT_NEAR(glm::distance(t.localScale, scale), 0.f, 1e-4f);
+  EXPECT_NEAR(glm::distance(t.localScale(), scale), 0.f, 1e-4f);
 }
 
 TEST_F(MenuTest, TheTutorialHintShowsOnTheFirstVisitOnly) {
@@ -64,7 +64,7 @@ TEST_F(MenuTest, SmallPropsScrollFloatAndPlace) {
   f->DestroyTime = 0.5f;
   f->Offset = {0, 2, 0};
   tw.frames(1);
-  EXPECT_FLOAT_EQ(label->transform().localPosition.y, 2.f);
+  EXPECT_FLOAT_EQ(label->transform().localPosition().y, 2.f);
   tw.advance(0.6);
   EXPECT_EQ(engine::GameObject::Find("Float"), nullptr);
 

@@ -193,11 +193,11 @@ TEST_F(ShopTest, DraggingThePreviewSpinsIt) {
   input.ScriptPointer(640, 360, engine::TouchPhase::Began);
   tw.frames(1);
   spin->OnPointerDown({});
-  const engine::Quaternion before = spin->transform().localRotation;
+  const engine::Quaternion before = spin->transform().localRotation();
   input.ScriptPointer(700, 360, engine::TouchPhase::Moved);
   tw.frames(2);
   spin->OnPointerUp({});
-  EXPECT_LT(std::abs(glm::dot(before, spin->transform().localRotation)), 0.9999f);
+  EXPECT_LT(std::abs(glm::dot(before, spin->transform().localRotation())), 0.9999f);
 }
 
 }  // namespace

@@ -30,11 +30,11 @@ struct AimRig {
     body->transform().setEulerAngles({0, 30, 0});  // a start heading that is not zero
     body->AddComponent<playerrotate>();
     cam = tw->CreateGameObject("MainCamera", &body->transform());
-    cam->transform().localPosition = {0, 1.75f, 0};
+    cam->transform().setLocalPosition({0, 1.75f, 0});
     cam->AddComponent<camerarotate>();
     // The weapon hangs low and right of the eye, as the hip pose holds it.
     GameObject* w = tw->CreateGameObject("Pistol", &cam->transform());
-    w->transform().localPosition = {0.25f, -0.25f, 0.5f};
+    w->transform().setLocalPosition({0.25f, -0.25f, 0.5f});
     gun = w->AddComponent<raycastfire>();
     tw.frames(2);
     con = std::make_unique<Console>(tw.world(), out, err);

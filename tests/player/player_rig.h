@@ -51,7 +51,7 @@ class PlayerRig : public ::testing::Test {
     pc = body->AddComponent<playercontroller>();
     pc->mask = -1;
     cam = w().CreateGameObject("MainCamera", &body->transform());
-    cam->transform().localPosition = {0, 1.75f, 0};
+    cam->transform().setLocalPosition({0, 1.75f, 0});
     camrot = cam->AddComponent<camerarotate>();
     camrot->normalSens = 2;
     pc->mycamera = &cam->transform();

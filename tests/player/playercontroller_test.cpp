@@ -52,7 +52,7 @@ TEST_F(PlayerRig, CrouchTogglesInTheOpenAndAJumpStandsUp) {
   EXPECT_FALSE(pc->canrun);
   EXPECT_FALSE(pc->canclimb);
   tw.frames(90);
-  EXPECT_LT(cam->transform().localPosition.y, 1.0f) << "the camera sinks towards the crouching height";
+  EXPECT_LT(cam->transform().localPosition().y, 1.0f) << "the camera sinks towards the crouching height";
   tap("Crouch");
   EXPECT_FALSE(pc->crouching);
   EXPECT_FLOAT_EQ(cc->height, 2.f);

@@ -49,7 +49,7 @@ class SniperControlsTest : public ::testing::Test {
     controls = rig->AddComponent<SniperControls>();
     controls->zoomSlider = slider;
     body = tw->CreateGameObject("Body");
-    body->transform().localRotation = engine::AngleAxis(30, engine::vec3::up);
+    body->transform().setLocalRotation(engine::AngleAxis(30, engine::vec3::up));
     GameObject* eye = tw->CreateGameObject("Eye", &body->transform());
     cam = eye->AddComponent<PlayerCameraController>();
     cam->m_playerTransform = &body->transform();
@@ -99,23 +99,23 @@ TEST_F(SniperControlsTest, TheSliderAimsAndZoomsToItsWholeValue) {
 
 TEST_F(SniperControlsTest, TheLookCameraTurnsByTheScopesMultiplierAndHoldsDuringBulletTime) {
   move(5, 0);
-  EXPECT_NEAR(Yaw(body->transform().localRotation), 30 + 10, 0.2f) << "turned from the body's first-frame rotation";
+  EXPECT_NEAR(Yaw(body->transform().localRotation()), 30 + 10, 0.2f) << "turned from the body's first-frame rotation";
   move(0, 4);
-  EXPECT_NEAR(Pitch(cam->transform().localRotation), 4, 0.2f) << "mouse up looks up";
+  EXPECT_NEAR(Pitch(cam->transform().localRotation()), 4, 0.2f) << "mouse up looks up";
   EXPECT_NEAR(cam->m_inputs.y, -4, 1e-4f);
 
   slider->setValue(4);
   controls->ZoomSlide();
   move(8, 0);
-  EXPECT_NEAR(Yaw(body->transform().localRotation), 40 + 8 * 2 / 4.f, 0.2f) << "zoom 4 quarters the turn";
+  EXPECT_NEAR(Yaw(body->transform().localRotation()), 40 + 8 * 2 / 4.f, 0.2f) << "zoom 4 quarters the turn";
 
   ballistics->isBulletTimeRunning = true;
   move(20, 20);
-  EXPECT_NEAR(Yaw(body->transform().localRotation), 44, 0.2f) << "bullet time freezes the view";
-  EXPECT_NEAR(Pitch(cam->transform().localRotation), 4, 0.2f);
+  EXPECT_NEAR(Yaw(body->transform().localRotation()), 44, 0.2f) << "bullet time freezes the view";
+  EXPECT_NEAR(Pitch(cam->transform().localRotation()), 4, 0.2f);
   ballistics->isBulletTimeRunning = false;
   move(-2, 0);
-  EXPECT_NEAR(Yaw(body->transform().localRotation), 43, 0.2f);
+  EXPECT_NEAR(Yaw(body->transform().localRotation()), 43, 0.2f);
 }
 
 TEST_F(SniperControlsTest, TheLookCameraFollowsSmoothlyNotAtOnce) {
@@ -123,11 +123,11 @@ TEST_F(SniperControlsTest, TheLookCameraFollowsSmoothlyNotAtOnce) {
   engine::TouchInput::SetScriptedAxis("Mouse X", 10);
   tw.frames(1);
   engine::TouchInput::SetScriptedAxis("Mouse X", 0);
-  float first = Yaw(body->transform().localRotation) - 30;
+  float first = Yaw(body->transform().localRotation()) - 30;
   EXPECT_GT(first, 0.f);
   EXPECT_LT(first, 10.f) << "the smoothed angle lags the input";
   tw.advance(2);
-  EXPECT_NEAR(Yaw(body->transform().localRotation), 50, 0.1f);
+  EXPECT_NEAR(Yaw(body->transform().localRotation()), 50, 0.1f);
 }
 
 }  // namespace

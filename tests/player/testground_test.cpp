@@ -114,7 +114,7 @@ TEST_F(Testground, CrouchesLowersTheCameraAndSlowsASideStep) {
   tw.frames(120);
   ASSERT_TRUE(pc->crouching);
   EXPECT_FLOAT_EQ(pc->controller->height, 1.f);
-  EXPECT_NEAR(pc->mycamera->localPosition.y, 0.9f, 0.02f);
+  EXPECT_NEAR(pc->mycamera->localPosition().y, 0.9f, 0.02f);
   button("Fire2", true);  // no running while crouched
   Vector3 start = feet();
   axis("Horizontal", -1);

@@ -79,7 +79,7 @@ TEST(WeaponModels, EveryWeaponPrefabShowsItsPartsWithPointsAtTheMuzzleAndMovingP
     // Fire points sit just past the front of the model, inside its outline; the shell point on it.
     auto local = [&](const char* name) -> std::optional<Vector3> {
       for (Transform* c : w->transform().children())
-        if (c->gameObject().name == name) return c->localPosition;
+        if (c->gameObject().name == name) return c->localPosition();
       return std::nullopt;
     };
     // The flamethrower's fire point is the root of its flame emitters.

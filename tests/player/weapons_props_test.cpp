@@ -32,7 +32,7 @@ class BlastTest : public ::testing::Test {
     for (int i = 0; i < colliders; ++i) {
       GameObject* part = tw->CreateGameObject(name + "Part" + std::to_string(i), &g->transform());
       part->layer = layer;
-      part->transform().localPosition = Vector3(0, 0.3f * float(i), 0);
+      part->transform().setLocalPosition(Vector3(0, 0.3f * float(i), 0));
       part->AddComponent<engine::BoxCollider>()->size = Vector3(0.2f);
     }
     return g;

@@ -146,7 +146,7 @@ class Rig {
 
   GameObject* make(const std::string& name, GameObject* parent, Vector3 local = Vector3(0)) {
     GameObject* g = tw->CreateGameObject(name, parent ? &parent->transform() : nullptr);
-    g->transform().localPosition = local;
+    g->transform().setLocalPosition(local);
     return g;
   }
 

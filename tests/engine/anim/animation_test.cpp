@@ -121,11 +121,11 @@ TEST_F(AnimationTest, KeysMoveTheTransform) {
   anim->AddClip(door);
   anim->Play("open");
   step(4);
-  EXPECT_NEAR(go->transform().localPosition.x, 1.f, 1e-5);
+  EXPECT_NEAR(go->transform().localPosition().x, 1.f, 1e-5);
   EXPECT_NEAR(go->transform().localEulerAngles().y, 45.f, 1e-3);
   step(8);
   // A Once clip ends on its last pose.
-  EXPECT_NEAR(go->transform().localPosition.x, 2.f, 1e-5);
+  EXPECT_NEAR(go->transform().localPosition().x, 2.f, 1e-5);
   EXPECT_NEAR(go->transform().localEulerAngles().y, 90.f, 1e-3);
   EXPECT_FALSE(anim->isPlaying());
 }
@@ -141,8 +141,8 @@ TEST_F(AnimationTest, KeysOnAChildAndLengthFromKeys) {
   anim->AddClip(c);
   anim->Play("flip");
   step(2);
-  EXPECT_NEAR(lid->transform().localPosition.y, 0.5f, 1e-5);
-  EXPECT_NEAR(go->transform().localPosition.y, 0.f, 1e-6);
+  EXPECT_NEAR(lid->transform().localPosition().y, 0.5f, 1e-5);
+  EXPECT_NEAR(go->transform().localPosition().y, 0.f, 1e-6);
 }
 
 TEST_F(AnimationTest, TimeScaleStopsClips) {

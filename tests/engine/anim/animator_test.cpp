@@ -528,7 +528,7 @@ TEST_F(AnimatorTest, BonesByNameAndLookAt) {
   make(R"({"layers": [{"name": "Base Layer", "ikPass": true, "states": [{"name": "Idle", "loop": true}]}]})");
   GameObject* hips = tw->CreateGameObject("mixamorig:Hips", &go->transform());
   GameObject* head = tw->CreateGameObject("mixamorig:Head", &hips->transform());
-  head->transform().localPosition = {0, 1.7f, 0};
+  head->transform().setLocalPosition({0, 1.7f, 0});
   EXPECT_EQ(anim->GetBoneTransform(HumanBodyBones::Head), &head->transform());
   EXPECT_EQ(anim->GetBoneTransform("mixamorig:Hips"), &hips->transform());
   EXPECT_EQ(anim->GetBoneTransform(HumanBodyBones::LeftHand), nullptr);

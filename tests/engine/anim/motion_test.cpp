@@ -37,7 +37,7 @@ std::shared_ptr<AnimationClip> ArmClip(float from, float to, float length) {
   return c;
 }
 
-float ArmPitch(const Rig& r) { return QuatToEuler(r.arm->localRotation).x; }
+float ArmPitch(const Rig& r) { return QuatToEuler(r.arm->localRotation()).x; }
 float Wrap(float deg) { return deg > 180 ? deg - 360 : deg; }
 
 }  // namespace
@@ -54,10 +54,10 @@ TEST(BoneTracks, PoseNamedDescendantsAndSkipMissingBones) {
   EXPECT_TRUE(c.hasKeys());
   EXPECT_FLOAT_EQ(c.Length(), 1.f);
   c.Sample(r.root->transform(), 0.5f);
-  EXPECT_NEAR(r.spine->localPosition.y, 1.5f, 1e-5f);
-  EXPECT_NEAR(QuatToEuler(r.spine->localRotation).y, 45.f, 1e-3f);
+  EXPECT_NEAR(r.spine->localPosition().y, 1.5f, 1e-5f);
+  EXPECT_NEAR(QuatToEuler(r.spine->localRotation()).y, 45.f, 1e-3f);
   EXPECT_NEAR(Wrap(ArmPitch(r)), -80.f, 1e-3f);
-  EXPECT_EQ(r.root->transform().localPosition, Vector3(0, 0, 0));  // no bone named so: untouched
+  EXPECT_EQ(r.root->transform().localPosition(), Vector3(0, 0, 0));  // no bone named so: untouched
   // The length comes from the last key of any track when none is given.
   c.length = 0;
   c.tracks[1].rotationKeys.push_back(K(2.5f, {0, 0, 0}));

@@ -440,9 +440,9 @@ TEST(TransformMath, EulerRoundTripAndDirections) {
   t.setLocalEulerAngles({-10, 0, 0});
   EXPECT_NEAR(t.localEulerAngles().x, 350, 1e-3);
   Transform& child = tw->CreateGameObject("C", &t)->transform();
-  child.localPosition = {0, 0, 2};
+  child.setLocalPosition({0, 0, 2});
   t.setEulerAngles({0, 90, 0});
-  t.localPosition = {1, 0, 0};
+  t.setLocalPosition({1, 0, 0});
   EXPECT_NEAR(child.position().x, 3, 1e-5);
   child.SetParent(nullptr);
   EXPECT_NEAR(child.position().x, 3, 1e-5);

@@ -146,7 +146,7 @@ TEST_F(QueryTest, QueriesSeeMovedDisabledAndResizedColliders) {
 TEST_F(PhysicsTest, ScaledAndRotatedCollidersAndOtherShapes) {
   GameObject* s = w.CreateGameObject("S");
   s->transform().setPosition({0, 0, 10});
-  s->transform().localScale = {2, 2, 2};
+  s->transform().setLocalScale({2, 2, 2});
   s->AddComponent<SphereCollider>()->radius = 0.5f;  // world radius 1
   GameObject* c = w.CreateGameObject("C");
   c->transform().setPosition({5, 0, 0});

@@ -86,13 +86,13 @@ TEST_F(QuerySync, AQueryAfterAMoveSeesTheNewPosition) {
        "Wall"},
       {"a direct write, then the stamp moved by hand",
        [](QuerySync& t) {
-         t.near->transform().localPosition = {0, 0, 4};
+         t.near->transform().setLocalPosition({0, 0, 4});
          Transform::MarkChanged();
        },
        "Near"},
       {"a direct write, then Physics::SyncTransforms",
        [](QuerySync& t) {
-         t.near->transform().localPosition = {0, 0, 4};
+         t.near->transform().setLocalPosition({0, 0, 4});
          Physics::SyncTransforms();
        },
        "Near"},
@@ -135,10 +135,10 @@ TEST_F(QuerySync, DirectWritesInOneHookAreSeenByQueriesInTheNext) {
   auto* prober = brain->AddComponent<Prober>();
   w.Frames(1);
   EXPECT_EQ(prober->seen, "Wall");
-  mover->step = [this](Mover&) { far->transform().localPosition = {0, 0, 8}; };
+  mover->step = [this](Mover&) { far->transform().setLocalPosition({0, 0, 8}); };
   w.Frames(1);
   EXPECT_EQ(prober->seen, "Far");
-  mover->step = [this](Mover&) { far->transform().localPosition.x = 5; };
+  mover->step = [this](Mover&) { far->transform().setLocalPosition({5, 0, 8}); };
   w.Frames(1);
   EXPECT_EQ(prober->seen, "Wall");
   // A move and a query in the same hook through Transform's methods.

@@ -82,50 +82,50 @@ struct Case {
 
 TEST_F(Culling, AnObjectPartlyInViewIsAlwaysDrawn) {
   const Case cases[] = {
-      {"in the middle", [](GameObject& o, GameObject&) { o.transform().localPosition = {0, 0, 10}; }, nullptr, {0, 0, 9.5f}},
+      {"in the middle", [](GameObject& o, GameObject&) { o.transform().setLocalPosition({0, 0, 10}); }, nullptr, {0, 0, 9.5f}},
       {"centre beyond the left edge",
        [](GameObject& o, GameObject&) {
-         o.transform().localPosition = {-8.5f, 0, 10};
-         o.transform().localScale = {4, 4, 4};
+         o.transform().setLocalPosition({-8.5f, 0, 10});
+         o.transform().setLocalScale({4, 4, 4});
        },
        nullptr, {-6.6f, 0, 11.5f}},
       {"centre above the top edge",
        [](GameObject& o, GameObject&) {
-         o.transform().localPosition = {0, 7.5f, 10};
-         o.transform().localScale = {4, 4, 4};
+         o.transform().setLocalPosition({0, 7.5f, 10});
+         o.transform().setLocalScale({4, 4, 4});
        },
        nullptr, {0, 5.6f, 11.5f}},
       {"floor centred behind the camera",
        [](GameObject& o, GameObject&) {
-         o.transform().localPosition = {0, -2, -15};
-         o.transform().localScale = {4, 1, 4};
+         o.transform().setLocalPosition({0, -2, -15});
+         o.transform().setLocalScale({4, 1, 4});
        },
        nullptr, {0, -2, 4.5f}, "plane"},
       {"long bar turned into view",
        [](GameObject& o, GameObject&) {
-         o.transform().localPosition = {-14, 0, 3};
-         o.transform().localScale = {1, 1, 30};
+         o.transform().setLocalPosition({-14, 0, 3});
+         o.transform().setLocalScale({1, 1, 30});
          o.transform().setEulerAngles({0, 60, 0});
        },
        nullptr, {-1.9f, 0, 10}},
-      {"moved in front after a frame behind", [](GameObject& o, GameObject&) { o.transform().localPosition = {0, 0, -10}; },
-       [](GameObject& o, GameObject&) { o.transform().localPosition = {0, 0, 10}; }, {0, 0, 9.5f}},
-      {"child of a parent moved into view", [](GameObject&, GameObject& p) { p.transform().localPosition = {0, 0, -20}; },
-       [](GameObject&, GameObject& p) { p.transform().localPosition = {0, 0, 10}; }, {0, 0, 9.5f}},
+      {"moved in front after a frame behind", [](GameObject& o, GameObject&) { o.transform().setLocalPosition({0, 0, -10}); },
+       [](GameObject& o, GameObject&) { o.transform().setLocalPosition({0, 0, 10}); }, {0, 0, 9.5f}},
+      {"child of a parent moved into view", [](GameObject&, GameObject& p) { p.transform().setLocalPosition({0, 0, -20}); },
+       [](GameObject&, GameObject& p) { p.transform().setLocalPosition({0, 0, 10}); }, {0, 0, 9.5f}},
       {"parent turned round", [](GameObject&, GameObject& p) { p.transform().setEulerAngles({0, 180, 0}); },
        [](GameObject&, GameObject& p) { p.transform().setEulerAngles({0, 0, 0}); }, {0, 0, 9.5f}},
       {"grown into view from off the left edge",
        [](GameObject& o, GameObject&) {
-         o.transform().localPosition = {-9, 0, 10};
-         o.transform().localScale = {0.5f, 0.5f, 0.5f};
+         o.transform().setLocalPosition({-9, 0, 10});
+         o.transform().setLocalScale({0.5f, 0.5f, 0.5f});
        },
-       [](GameObject& o, GameObject&) { o.transform().localScale = {6, 6, 6}; }, {-6.5f, 0, 12}},
+       [](GameObject& o, GameObject&) { o.transform().setLocalScale({6, 6, 6}); }, {-6.5f, 0, 12}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     GameObject* parent = world.CreateGameObject("Parent");
     GameObject* obj = world.CreateGameObject("Box", &parent->transform());
-    if (c.later) obj->transform().localPosition = {0, 0, 10};  // in front of an unturned, unmoved parent
+    if (c.later) obj->transform().setLocalPosition({0, 0, 10});  // in front of an unturned, unmoved parent
     Box(obj, c.mesh);
     c.place(*obj, *parent);
     frame();
@@ -151,13 +151,13 @@ TEST_F(Culling, RepeatedMeshesShareDrawCallsAndEachIsDrawnWhereItStands) {
   for (int i = 0; i < 12; ++i) {
     GameObject* go = world.CreateGameObject("Cube");
     Vector3 p(float(i % 4) * 2.5f - 3.75f, float(i / 4) * 2.5f - 2.5f, 14);
-    go->transform().localPosition = p;
+    go->transform().setLocalPosition(p);
     auto* r = Box(go);
     if (i % 2) r->sharedMaterial = blue;
     spots.push_back(p);
   }
   GameObject* ball = world.CreateGameObject("Ball");
-  ball->transform().localPosition = {0, -6, 20};
+  ball->transform().setLocalPosition({0, -6, 20});
   Box(ball, "sphere");
   frame();
   RenderCounts c = Renderer::LastFrameCounts();
@@ -174,7 +174,7 @@ TEST_F(Culling, RepeatedMeshesShareDrawCallsAndEachIsDrawnWhereItStands) {
 TEST_F(Culling, BoundsAreRecomputedOnlyWhenTheTransformChanges) {
   GameObject* parent = world.CreateGameObject("Parent");
   GameObject* go = world.CreateGameObject("Box", &parent->transform());
-  go->transform().localPosition = {0, 0, 10};
+  go->transform().setLocalPosition({0, 0, 10});
   MeshRenderer* r = Box(go);
   frame();
   long long after = r->drawCacheUpdates();
@@ -182,7 +182,7 @@ TEST_F(Culling, BoundsAreRecomputedOnlyWhenTheTransformChanges) {
   frame();
   frame();
   EXPECT_EQ(r->drawCacheUpdates(), after) << "nothing moved";
-  parent->transform().localPosition.x = 0.5f;
+  parent->transform().setLocalPosition({0.5f, parent->transform().localPosition().y, parent->transform().localPosition().z});
   frame();
   EXPECT_EQ(r->drawCacheUpdates(), after + 1) << "a parent moved";
   Vector3 mn, mx;

@@ -91,7 +91,7 @@ TEST_F(QualityWindow, LowQualityDrawsTheWorldSmallerAndTheFogCloser) {
   c->backgroundColor = {0, 0, 0, 1};
   GameObject* wall = world.CreateGameObject("Wall");
   wall->transform().setPosition({0, 2, 4});  // 10 m from the eye
-  wall->transform().localScale = {30, 30, 1};
+  wall->transform().setLocalScale({30, 30, 1});
   auto* r = wall->AddComponent<MeshRenderer>();
   r->mesh = "cube";
   r->sharedMaterial = std::make_shared<Material>("Unlit");

@@ -76,7 +76,7 @@ class WindowRender : public ::testing::Test {
     light->intensity = 0.7f;
 
     GameObject* floor = world.CreateGameObject("Floor");
-    floor->transform().localScale = {4, 1, 4};
+    floor->transform().setLocalScale({4, 1, 4});
     auto* fr = floor->AddComponent<MeshRenderer>();
     fr->mesh = "plane";
     fr->sharedMaterial = std::make_shared<Material>();
@@ -84,7 +84,7 @@ class WindowRender : public ::testing::Test {
 
     GameObject* cube = world.CreateGameObject("Cube");
     cube->transform().setPosition({0, 1, 0});
-    cube->transform().localScale = {2, 2, 2};
+    cube->transform().setLocalScale({2, 2, 2});
     cubeRenderer = cube->AddComponent<MeshRenderer>();
     cubeRenderer->mesh = "cube";
     cubeRenderer->sharedMaterial = std::make_shared<Material>("Unlit");
@@ -167,7 +167,7 @@ TEST_F(WindowRender, TheSunCastsShadowsUnlessSwitchedOff) {
   buildScene();  // the sun points straight down; the red cube stands on the floor at the origin
   GameObject* slab = world.CreateGameObject("Slab");
   slab->transform().setPosition({-2.5f, 1.5f, -1});  // floating over the floor left of the cube
-  slab->transform().localScale = {1, 0.2f, 1};
+  slab->transform().setLocalScale({1, 0.2f, 1});
   auto* sr = slab->AddComponent<MeshRenderer>();
   sr->sharedMaterial = std::make_shared<Material>();
   const Vector3 under{-2.5f, 0, -1}, open{-2.5f, 0, -3};
@@ -275,7 +275,7 @@ TEST_F(WindowRender, StaticMapGeometryDarkensTheFloorBesideIt) {
   GameObject* wall = world.CreateGameObject("Wall");
   wall->isStatic = true;
   wall->transform().setPosition({0, 1.5f, 2.2f});
-  wall->transform().localScale = {12, 3, 0.4f};
+  wall->transform().setLocalScale({12, 3, 0.4f});
   wall->AddComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>();
   const Vector3 beside{-2, 0, 1.9f}, open{-2, 0, -3}, wallFoot{-2, 0.15f, 2.0f}, wallTop{-2, 2.8f, 2.0f};
   for (int on : {1, 0}) {
@@ -314,8 +314,8 @@ TEST_F(WindowRender, TheUiDrawsOverEveryCamera) {
   }
   GameObject* gun = world.CreateGameObject("Gun", &camera->transform());
   gun->layer = 9;
-  gun->transform().localPosition = {0, 0, 0.5f};
-  gun->transform().localScale = {3, 3, 0.1f};
+  gun->transform().setLocalPosition({0, 0, 0.5f});
+  gun->transform().setLocalScale({3, 3, 0.1f});
   auto* gr = gun->AddComponent<MeshRenderer>();
   gr->sharedMaterial = std::make_shared<Material>("Unlit");
   gr->sharedMaterial->color = {0, 0, 0, 1};
@@ -376,8 +376,8 @@ TEST_F(WindowRender, DepthOnlyCameraDrawsItsLayerOverTheWorld) {
   // The held weapon: a white unlit cube right in front of the main camera, on its own layer, hidden
   // inside the red cube from the main camera's view... it is drawn by a second camera clearing depth only.
   GameObject* weaponCamGo = world.CreateGameObject("Weapon Camera", &camera->transform());
-  weaponCamGo->transform().localPosition = {0, 0, 0};
-  weaponCamGo->transform().localRotation = Quaternion(1, 0, 0, 0);
+  weaponCamGo->transform().setLocalPosition({0, 0, 0});
+  weaponCamGo->transform().setLocalRotation(Quaternion(1, 0, 0, 0));
   auto* weaponCam = weaponCamGo->AddComponent<Camera>();
   weaponCam->depth = 1;
   weaponCam->clearFlags = CameraClearFlags::Depth;
@@ -387,7 +387,7 @@ TEST_F(WindowRender, DepthOnlyCameraDrawsItsLayerOverTheWorld) {
   GameObject* gun = world.CreateGameObject("Gun");
   gun->layer = weaponLayer;
   gun->transform().setPosition({0, 1, 5});  // behind the red cube for the main camera
-  gun->transform().localScale = {0.5f, 0.5f, 0.5f};
+  gun->transform().setLocalScale({0.5f, 0.5f, 0.5f});
   auto* gr = gun->AddComponent<MeshRenderer>();
   gr->sharedMaterial = std::make_shared<Material>("Unlit");
   gr->sharedMaterial->color = {1, 1, 1, 1};

@@ -128,7 +128,7 @@ TEST_F(UITest, RectTransformLayoutFollowsAnchorsPivotsAndParentScale) {
   // A child of a scaled panel scales about the panel's pivot.
   GameObject* panel = Widget("Panel", canvas, 100, 100, 400, 200, false);
   panel->GetComponent<RectTransform>()->pivot = {0, 0};
-  panel->transform().localScale = {2, 2, 1};
+  panel->transform().setLocalScale({2, 2, 1});
   GameObject* child = Widget("Child", panel, 10, 10, 50, 50, false);
   EXPECT_EQ(child->GetComponent<RectTransform>()->GetWorldRect(), (Rect{120, 120, 100, 100}));
   EXPECT_EQ(panel->GetComponent<RectTransform>()->GetWorldRect(), (Rect{100, 100, 800, 400}));
