@@ -23,6 +23,7 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = p;
   if (p) p->children_.push_back(this);
+  if (physicsBelow_ && p) p->markPhysicsBelow();
   bool wasActive = gameObject().activeInHierarchy();
   gameObject().refreshActive();
   if (worldPositionStays) {

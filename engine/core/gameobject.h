@@ -104,7 +104,13 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   int movedSlot_ = -1;          // place in the world's moved list, -1 when not on it
-  unsigned long long visit_ = 0;  // physics: the sync that last pushed this subtree
+  // Physics: the sync that last pushed this subtree, and whether a collider or body was ever put
+  // on this transform or below it (subtrees without one are not walked).
+  unsigned long long visit_ = 0;
+  bool physicsBelow_ = false;
+  void markPhysicsBelow() {
+    for (Transform* t = this; t && !t->physicsBelow_; t = t->parent_) t->physicsBelow_ = true;
+  }
 };
 
 class GameObject : public Object {

@@ -292,6 +292,7 @@ void PhysicsWorld::addCollider(Collider* c) {
   cs.world = this;
   I.owner = &c->gameObject().world();
   ++c->gameObject().physicsParts_;
+  c->transform().markPhysicsBelow();
   cs.isController = dynamic_cast<CharacterController*>(c) != nullptr;
   I.colliders.push_back(&cs);
   I.moving.push_back(&cs);
@@ -410,6 +411,7 @@ void PhysicsWorld::addBody(Rigidbody* rb) {
   bs.world = this;
   I.owner = &rb->gameObject().world();
   ++rb->gameObject().physicsParts_;
+  rb->transform().markPhysicsBelow();
   I.bodies.push_back(&bs);
   bs.pos = rb->transform().position();
   bs.rot = rb->transform().rotation();
@@ -582,7 +584,7 @@ void PhysicsWorld::Impl::syncMoved() {
   static thread_local std::vector<Item> stack;
   static thread_local std::vector<WorldPose> poses;
   for (Transform* top : movedScratch) {
-    if (top->visit_ == visitId) continue;
+    if (top->visit_ == visitId || !top->physicsBelow_) continue;
     stack.clear();
     poses.clear();
     int topParent = -1;
@@ -602,7 +604,6 @@ void PhysicsWorld::Impl::syncMoved() {
       if (t->visit_ == visitId) continue;
       t->visit_ = visitId;
       GameObject& go = t->gameObject();
-      if (go.physicsParts_ == 0 && t->children_.empty()) continue;
       int self = int(poses.size());
       poses.push_back(ChildPose(it.parentPose >= 0 ? &poses[size_t(it.parentPose)] : nullptr, *t));
       if (go.physicsParts_ > 0) {
@@ -632,7 +633,8 @@ void PhysicsWorld::Impl::syncMoved() {
           }
         }
       }
-      for (Transform* k : t->children_) stack.push_back({k, self});
+      for (Transform* k : t->children_)
+        if (k->physicsBelow_) stack.push_back({k, self});
     }
   }
   // Bodies first (their colliders' compound places are relative to them), as in a full sync.
