@@ -87,7 +87,7 @@ void Transform::SetSiblingIndex(int i) {
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
 void Transform::SetAsFirstSibling() { SetSiblingIndex(0); }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+glm::mat4 Transform::localMatrix() const {
   // Translation * rotation * scale written out: the rotation's columns scaled, the position as the
   // last column (the same numbers as multiplying the three matrices, without two 4x4 products per
   // level of the hierarchy).
@@ -96,7 +96,11 @@ glm::mat4 Transform::localToWorldMatrix() const {
   m[1] *= localScale_.y;
   m[2] *= localScale_.z;
   m[3] = glm::vec4(localPosition_, 1);
-  return parent_ ? parent_->localToWorldMatrix() * m : m;
+  return m;
+}
+
+glm::mat4 Transform::localToWorldMatrix() const {
+  return parent_ ? parent_->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
 Vector3 Transform::position() const {

@@ -45,6 +45,7 @@ class Transform : public Component {
   void SetAsLastSibling();
   void SetAsFirstSibling();
 
+  glm::mat4 localMatrix() const;  // translation * rotation * scale of the local pose
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 

@@ -2,10 +2,10 @@
 // Physics on Bullet: colliders, rigid bodies, the capsule character controller, layer collision
 // matrix, ray/shape casts and overlaps, and trigger/collision callbacks after each fixed step.
 //
-// Colliders follow their transforms: anything moved by game code is pushed into Bullet before each
-// step and before each query (queries re-check only objects without `isStatic` and those added since
-// the last step; static level geometry is re-checked before each step). Bodies write their pose back
-// after each step.
+// Colliders follow their transforms: whatever moved since the last sync (the world's moved list) is
+// pushed into Bullet before each step and before each query. Fields (shape sizes, triggers, layers,
+// body settings) are re-read before each step, when their object moves, and by queries outside a
+// frame. Bodies write their pose back after each step when it changed.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -409,10 +409,13 @@ class PhysicsWorld : public Service {
 
   // Pushes moved transforms and edited fields into Bullet; `all` includes objects marked static.
   void syncTransforms(bool all);
-  // Nothing may have moved since the last sync (see Transform::changeStamp).
+  // Nothing may have changed since the last sync (see Transform::changeStamp).
   bool inSync() const { return syncedStamp_ == Transform::changeStamp; }
   size_t colliderCount() const;
   int stepCount() const { return steps_; }
+  // How many collider poses the syncs have worked out so far (tests and benchmarks: a query after
+  // one object moved costs that object's colliders, not the scene's).
+  long long posesChecked() const;
 
   struct Impl;
   Impl& impl() { return *impl_; }

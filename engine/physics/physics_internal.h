@@ -151,6 +151,7 @@ struct PhysicsWorld::Impl {
   std::vector<MovedCollider> movedColliders;
   std::vector<physics_detail::BodyState*> movedBodies;
   unsigned long long visitId = 0;
+  long long posesChecked = 0;
   std::vector<physics_detail::BodyState*> bodies;
   std::vector<physics_detail::JointState*> joints;
   std::unordered_map<physics_detail::PairKey, physics_detail::PairEntry, physics_detail::PairKeyHash> pairs;

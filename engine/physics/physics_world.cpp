@@ -56,9 +56,9 @@ bool HitsTriggers(QueryTriggerInteraction q) {
   return q == QueryTriggerInteraction::Collide || (q == QueryTriggerInteraction::UseGlobal && Physics::queriesHitTriggers);
 }
 
-// Inside a frame, a run of queries with nothing moved in between (the pose stamp unchanged) syncs
-// once. Outside a frame (tests, tools, set-up code) every query checks every moving collider, so
-// edits of any field are seen at once there.
+// Inside a frame, a run of queries with nothing changed in between (the stamp unchanged) syncs once,
+// and a sync costs what moved. Outside a frame (tests, tools, set-up code) every query also re-reads
+// the fields of every moving collider, so edits of any field are seen at once there.
 PhysicsWorld* QueryWorld() {
   PhysicsWorld* pw = CurrentPhysics();
   if (pw && Physics::autoSyncTransforms && (!World::InFrame() || !pw->inSync())) pw->syncTransforms(false);
@@ -196,6 +196,7 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+long long PhysicsWorld::posesChecked() const { return impl_->posesChecked; }
 
 ColliderState* PhysicsWorld::Impl::resolve(const btCollisionObject* o, const btCollisionShape* shape, int child) {
   auto* ow = static_cast<const Owner*>(o->getUserPointer());
@@ -472,7 +473,10 @@ void PhysicsWorld::removeBody(Rigidbody* rb) {
 void PhysicsWorld::Impl::syncCollider(ColliderState& cs, bool& compoundDirty, bool pose) {
   Vector3 p = cs.pos, s = cs.scale;
   Quaternion q = cs.rot;
-  if (pose) ColliderPose(*cs.owner, p, q, s);
+  if (pose) {
+    ColliderPose(*cs.owner, p, q, s);
+    ++posesChecked;
+  }
   syncColliderAt(cs, compoundDirty, p, q, s);
 }
 
@@ -550,11 +554,7 @@ struct WorldPose {
 };
 WorldPose ChildPose(const WorldPose* parent, const Transform& t) {
   WorldPose w;
-  glm::mat4 m = glm::mat4_cast(t.localRotation());
-  m[0] *= t.localScale().x;
-  m[1] *= t.localScale().y;
-  m[2] *= t.localScale().z;
-  m[3] = glm::vec4(t.localPosition(), 1);
+  const glm::mat4 m = t.localMatrix();
   if (parent) {
     w.m = parent->m * m;
     w.rot = parent->rot * t.localRotation();
@@ -637,6 +637,7 @@ void PhysicsWorld::Impl::syncMoved() {
         if (k->physicsBelow_) stack.push_back({k, self});
     }
   }
+  posesChecked += (long long)movedColliders.size();
   // Bodies first (their colliders' compound places are relative to them), as in a full sync.
   for (size_t i = 0; i < movedBodies.size(); ++i)
     if (movedBodies[i]->world) syncBody(*movedBodies[i]);

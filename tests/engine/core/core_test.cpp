@@ -448,6 +448,66 @@ TEST(TransformMath, EulerRoundTripAndDirections) {
   EXPECT_NEAR(child.position().x, 3, 1e-5);
 }
 
+TEST(TransformMath, EveryPoseChangeListsTheTransformOnceUntilTheListIsTaken) {
+  lstest::TestWorld tw;
+  World& w = tw.world();
+  auto names = [&] {
+    std::vector<Transform*> moved;
+    w.takeMoved(moved);
+    std::vector<std::string> out;
+    for (Transform* t : moved) out.push_back(t->gameObject().name);
+    return out;
+  };
+  Transform& a = w.CreateGameObject("A")->transform();
+  Transform& b = w.CreateGameObject("B")->transform();
+  Transform& c = w.CreateGameObject("C")->transform();
+  names();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<std::string> listed;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, {}},
+      {"each setter and method", [&] {
+         a.setLocalPosition({1, 0, 0});
+         b.setLocalRotation(AngleAxis(10, vec3::up));
+         c.setLocalScale({2, 2, 2});
+       }, {"A", "B", "C"}},
+      {"world-space methods", [&] {
+         c.Translate({0, 1, 0});
+         a.Rotate({0, 5, 0});
+         b.LookAt(Vector3(5, 0, 5));
+       }, {"C", "A", "B"}},
+      {"a transform moved twice is listed once, where it first moved", [&] {
+         b.setPosition({1, 1, 1});
+         a.setPosition({2, 2, 2});
+         b.setEulerAngles({0, 90, 0});
+       }, {"B", "A"}},
+      {"re-parenting", [&] { c.SetParent(&a, false); }, {"C"}},
+      {"a destroyed transform leaves the list", [&] {
+         b.setLocalPosition({3, 0, 0});
+         a.setLocalPosition({4, 0, 0});
+         w.DestroyImmediate(&b.gameObject());
+       }, {"A"}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    k.change();
+    EXPECT_EQ(names(), k.listed);
+  }
+  // Content and console writes go through the same setters.
+  for (const char* field : {"localPosition", "localRotation", "localScale"}) {
+    SCOPED_TRACE(field);
+    const FieldInfo* f = typeInfo<Transform>().findField(field);
+    ASSERT_NE(f, nullptr);
+    Cursor cur = f->at(&c);
+    ASSERT_TRUE(cur.set);
+    cur.set(std::string(field) == "localRotation" ? json::array({1, 0, 0, 0}) : json::array({1, 2, 3}));
+    EXPECT_EQ(names(), std::vector<std::string>{"C"});
+  }
+}
+
 TEST_F(Core, RelativePathsInsideAPrefabInstanceStartAtThePrefabRoot) {
   tw.write("prefabs/gun.json", R"({"name": "Gun", "components": [{"type": "Holder", "fields": {"target": "./Muzzle"}}],
       "children": [{"name": "Muzzle"}]})");
