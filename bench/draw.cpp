@@ -61,6 +61,8 @@ void Report(benchmark::State& state) {
   state.counters["draw_calls"] = double(c.drawCalls);
   state.counters["culled"] = double(c.culled);
   state.counters["triangles"] = double(c.triangles);
+  state.counters["shadow_casters"] = double(c.shadowCasters);
+  state.counters["shadow_culled"] = double(c.shadowCulled);
 }
 
 // The range with `extra` crates: 0 none, > 0 behind the camera, < 0 in front of it.

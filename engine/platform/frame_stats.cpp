@@ -28,7 +28,7 @@ struct State {
   bool renderStarted = false;
   double physicsThisFrame = 0;
   std::vector<double> frameMs;
-  std::vector<double> drawCalls, triangles, culled;
+  std::vector<double> drawCalls, triangles, culled, shadowCasters, shadowCulled;
   double totalFrame = 0, totalPhysics = 0, totalRender = 0;
   double firstFrame = -1;
 } g;
@@ -83,6 +83,8 @@ void FrameStats::EndFrame() {
     g.drawCalls.push_back(double(c.drawCalls));
     g.triangles.push_back(double(c.triangles));
     g.culled.push_back(double(c.culled));
+    g.shadowCasters.push_back(double(c.shadowCasters));
+    g.shadowCulled.push_back(double(c.shadowCulled));
   }
   if (g.firstFrame < 0) g.firstFrame = SecondsSinceStart();
 }
@@ -136,6 +138,8 @@ FrameStatsSummary FrameStats::Summary() {
   s.drawCalls = Percentile(g.drawCalls, 50);
   s.triangles = Percentile(g.triangles, 50);
   s.culled = Percentile(g.culled, 50);
+  s.shadowCasters = Percentile(g.shadowCasters, 50);
+  s.shadowCulled = Percentile(g.shadowCulled, 50);
   s.peakResidentMB = PeakResidentMB();
   return s;
 }
@@ -144,9 +148,10 @@ std::string FrameStatsSummary::ToString() const {
   return fmt::format(
       "frame stats: {} frames, median {:.2f} ms, p95 {:.2f} ms, mean {:.2f} ms, max {:.2f} ms; "
       "game logic {:.1f}%, physics {:.1f}%, drawing {:.1f}%; first frame {:.2f} s after start; "
-      "peak resident memory {} MB; per frame (median) {:.0f} draw calls, {:.0f} triangles, {:.0f} culled objects",
+      "peak resident memory {} MB; per frame (median) {:.0f} draw calls, {:.0f} triangles, {:.0f} culled objects, "
+      "{:.0f} shadow casters drawn, {:.0f} left out",
       frames, medianMs, p95Ms, meanMs, maxMs, logicShare * 100, physicsShare * 100, renderShare * 100,
-      firstFrameSeconds, peakResidentMB, drawCalls, triangles, culled);
+      firstFrameSeconds, peakResidentMB, drawCalls, triangles, culled, shadowCasters, shadowCulled);
 }
 
 }  // namespace engine

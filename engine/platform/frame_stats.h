@@ -2,7 +2,7 @@
 // Frame timing for `--frame-stats`: wall time of every frame, split into physics (the fixed steps'
 // physics work), drawing (the render pass, presenting included) and the rest (game logic: FixedUpdate,
 // Update, routines, LateUpdate, animation, audio, UI), plus start-up to the first frame and the peak
-// resident memory, and the renderer's draw calls, triangles and culled objects per frame. Probes are services bracketing the physics step and the render pass, so the frame
+// resident memory, and the renderer's draw calls, triangles, culled objects and shadow casters per frame. Probes are services bracketing the physics step and the render pass, so the frame
 // loop needs no changes beyond BeginFrame/EndFrame around each frame.
 #include <string>
 #include <vector>
@@ -16,8 +16,9 @@ struct FrameStatsSummary {
   double medianMs = 0, p95Ms = 0, meanMs = 0, maxMs = 0;
   double logicShare = 0, physicsShare = 0, renderShare = 0;  // of the summed frame time
   double firstFrameSeconds = 0;  // from process start to the end of the first frame
-  // Per drawn frame, medians: draw calls, triangles, mesh renderers left out by culling.
-  double drawCalls = 0, triangles = 0, culled = 0;
+  // Per drawn frame, medians: draw calls, triangles, mesh renderers left out by culling, shadow
+  // casters drawn into the sun's shadow map and casters left out of it.
+  double drawCalls = 0, triangles = 0, culled = 0, shadowCasters = 0, shadowCulled = 0;
   long peakResidentMB = 0;
   std::string ToString() const;
 };

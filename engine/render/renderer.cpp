@@ -367,6 +367,19 @@ struct GpuTexture {
   uint64_t version = 0;
 };
 
+// A mesh renderer that can be drawn this frame (active and enabled, with a mesh): gathered once per
+// frame, so the shadow map, the occlusion map and every camera walk this compact list instead of
+// asking each renderer again (which touches its object, transform and pose chain every time).
+struct FrameItem {
+  glm::vec3 center;
+  float radius;
+  uint32_t layerBit;  // 0 for a layer outside 0..31: no camera draws it
+  uint32_t flags;
+  MeshRenderer* r;
+  const MeshRenderer::DrawCache* dc;
+};
+constexpr uint32_t kCastsShadows = 1, kStatic = 2;
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -387,6 +400,7 @@ class GpuResources : public WindowResources {
   SkyUniforms skyU;
   GLuint instanceVbo = 0;
   std::vector<float> instanceData;
+  std::vector<FrameItem> frameItems;  // this frame's drawable mesh renderers (see gatherItems)
   GLuint skyVao = 0;
   GLuint spriteVao = 0, spriteVbo = 0;
   GLuint white = 0, softDot = 0;
@@ -767,9 +781,51 @@ bool sphereVisible(const std::array<Plane, 6>& f, const glm::vec3& c, float r) {
   return true;
 }
 
+// The capsule a sphere of radius r sweeps from a to b: false only when it lies wholly behind one of
+// the planes (so it may keep a capsule that passes outside a corner, never drop one inside).
+bool capsuleVisible(const std::array<Plane, 6>& f, const glm::vec3& a, const glm::vec3& b, float r) {
+  for (const Plane& p : f)
+    if (std::max(glm::dot(p.n, a), glm::dot(p.n, b)) + p.d < -r) return false;
+  return true;
+}
+
 bool onLayer(const Camera& cam, const Component& c) {
   int layer = c.gameObject().layer;
   return layer >= 0 && layer < 32 && (uint32_t(cam.cullingMask) & (1u << uint32_t(layer)));
+}
+
+// Where a camera draws in a W x H target, and its view.
+struct CameraView {
+  int vx = 0, vy = 0, vw = 1, vh = 1;
+  float aspect = 1;
+  glm::mat4 view{1}, viewProj{1};
+};
+CameraView viewOf(const Camera& cam, int W, int H) {
+  CameraView v;
+  v.vx = int(cam.rect.x * float(W));
+  v.vy = int(cam.rect.y * float(H));
+  v.vw = std::max(1, int(cam.rect.z * float(W)));
+  v.vh = std::max(1, int(cam.rect.w * float(H)));
+  v.aspect = float(v.vw) / float(v.vh);
+  v.view = cam.worldToCameraMatrix();
+  v.viewProj = cam.projectionMatrix(v.aspect) * v.view;
+  return v;
+}
+
+// This frame's drawable mesh renderers, in the renderer's order, with their bounds (recomputed only
+// for those whose pose or mesh changed).
+void gatherItems(GpuResources& g, Renderer& rs) {
+  std::vector<FrameItem>& items = g.frameItems;
+  items.clear();
+  for (MeshRenderer* r : rs.meshRenderers()) {
+    const GameObject& go = r->gameObject();
+    if (!r->enabled() || r->destroyed() || !go.activeInHierarchy()) continue;  // isActiveAndEnabled, inline
+    const MeshRenderer::DrawCache& dc = r->drawCache();
+    if (!dc.mesh) continue;
+    const uint32_t bit = go.layer >= 0 && go.layer < 32 ? 1u << uint32_t(go.layer) : 0u;
+    const uint32_t flags = (r->castShadows ? kCastsShadows : 0u) | (go.isStatic ? kStatic : 0u);
+    items.push_back(FrameItem{dc.center, dc.radius, bit, flags, r, &dc});
+  }
 }
 
 // What the frame drew (for --frame-stats and tests).
@@ -936,12 +992,11 @@ void drawSprites(GpuResources& g, const std::vector<float>& verts, GLuint tex, c
 bool IsLit(const Material* m) { return !m || !(m->shader == "Unlit" || m->shader.rfind("Unlit/", 0) == 0); }
 
 void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const FrameLights& lights) {
-  int vx = int(cam.rect.x * float(W)), vy = int(cam.rect.y * float(H));
-  int vw = std::max(1, int(cam.rect.z * float(W))), vh = std::max(1, int(cam.rect.w * float(H)));
-  glViewport(vx, vy, vw, vh);
+  const CameraView cv = viewOf(cam, W, H);
+  glViewport(cv.vx, cv.vy, cv.vw, cv.vh);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(vx, vy, vw, vh);
-  float aspect = float(vw) / float(vh);
+  glScissor(cv.vx, cv.vy, cv.vw, cv.vh);
+  const float aspect = cv.aspect;
 
   switch (cam.clearFlags) {
     case CameraClearFlags::Skybox:
@@ -956,21 +1011,22 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
       break;
   }
 
-  glm::mat4 view = cam.worldToCameraMatrix();
-  glm::mat4 viewProj = cam.projectionMatrix(aspect) * view;
+  const glm::mat4& view = cv.view;
+  const glm::mat4& viewProj = cv.viewProj;
   glm::vec3 camPos = cam.transform().position();
   auto planes = frustum(viewProj);
 
-  // Culling reads each renderer's cached bounds (recomputed only when its transform moved).
+  // Culling reads the frame's list of drawable renderers with their cached bounds.
   std::vector<DrawItem> opaque, blended;
-  for (MeshRenderer* r : rs.meshRenderers()) {
-    if (!r->isActiveAndEnabled() || !onLayer(cam, *r)) continue;
-    const MeshRenderer::DrawCache& dc = r->drawCache();
-    if (!dc.mesh) continue;
-    if (!sphereVisible(planes, dc.center, dc.radius)) {
+  const uint32_t mask = uint32_t(cam.cullingMask);
+  for (const FrameItem& fi : g.frameItems) {
+    if (!(fi.layerBit & mask)) continue;
+    if (!sphereVisible(planes, fi.center, fi.radius)) {
       ++g_counts.culled;
       continue;
     }
+    MeshRenderer* r = fi.r;
+    const MeshRenderer::DrawCache& dc = *fi.dc;
     GpuMesh* gm = g.meshFor(r->sharedMesh());
     if (!gm) continue;
     Material* m = r->drawMaterial();
@@ -1139,13 +1195,16 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
 constexpr float kShadowReach = 28.f;
 
 // Draws the depth of every shadow caster seen by the main camera's layers from the sun into the
-// shadow map, and notes in `f` how the mesh shader finds a point in it.
-void drawShadowMap(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQuality& q) {
+// shadow map, and notes in `f` how the mesh shader finds a point in it. `cameras` are the cameras this
+// frame draws into a W x H target: a caster is drawn only if its shadow can fall inside one of their
+// views.
+void drawShadowMap(GpuResources& g, FrameLights& f, const RenderQuality& q, const std::vector<Camera*>& cameras, int W,
+                   int H) {
   f.shadowTaps = 0;
   if (!q.shadows || glm::length(f.color) <= 0) return;
   Camera* cam = Camera::main();
   if (!cam) {
-    for (Camera* c : Camera::allCameras())
+    for (Camera* c : cameras)
       if (c->clearFlags == CameraClearFlags::Skybox || c->clearFlags == CameraClearFlags::SolidColor) cam = c;
   }
   if (!cam) return;
@@ -1169,19 +1228,42 @@ void drawShadowMap(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQu
                               -lc.z - kShadowReach * 4.f, -lc.z + kShadowReach * 4.f);
   const glm::mat4 lightViewProj = proj * view;
 
+  // A caster darkens what lies behind it along the sun's direction, as far as the map's far side
+  // (points beyond it read as lit). Its shadow can only be seen if that swept sphere reaches into a
+  // camera's view. The sphere grows by what a lit pixel reads around itself: the normal offset of
+  // the lookup, the filter taps and the hardware's bilinear neighbours.
+  std::vector<std::array<Plane, 6>> views;
+  views.reserve(cameras.size());
+  for (Camera* c : cameras) views.push_back(frustum(viewOf(*c, W, H).viewProj));
+  const float farZ = lc.z - kShadowReach * 4.f;  // light-view z of the map's far side
+  const float reach = (60.f + 3.f * 2.f * kShadowReach) / float(size);
+  const uint32_t mask = uint32_t(cam->cullingMask);
+  const glm::mat3 lightView(view);
   std::vector<DrawItem> casters;
-  for (MeshRenderer* r : rs.meshRenderers()) {
-    if (!r->castShadows || !r->isActiveAndEnabled() || !onLayer(*cam, *r)) continue;
-    const MeshRenderer::DrawCache& dc = r->drawCache();
-    if (!dc.mesh) continue;
-    Material* m = r->drawMaterial();
+  for (const FrameItem& fi : g.frameItems) {
+    if (!(fi.flags & kCastsShadows) || !(fi.layerBit & mask)) continue;
+    const glm::vec3 p = lightView * fi.center + glm::vec3(view[3]);
+    bool seen = std::abs(p.x - lc.x) <= kShadowReach + fi.radius && std::abs(p.y - lc.y) <= kShadowReach + fi.radius;
+    if (seen) {
+      const glm::vec3 end = fi.center + d * std::max(0.f, p.z + fi.radius - farZ);
+      seen = false;
+      for (const auto& planes : views)
+        if (capsuleVisible(planes, fi.center, end, fi.radius + reach)) {
+          seen = true;
+          break;
+        }
+    }
+    if (!seen) {
+      ++g_counts.shadowCulled;
+      continue;
+    }
+    Material* m = fi.r->drawMaterial();
     if (m && m->transparent()) continue;
-    glm::vec3 p = glm::vec3(view * glm::vec4(dc.center, 1));
-    if (std::abs(p.x - lc.x) > kShadowReach + dc.radius || std::abs(p.y - lc.y) > kShadowReach + dc.radius) continue;
-    GpuMesh* gm = g.meshFor(r->sharedMesh());
+    GpuMesh* gm = g.meshFor(fi.r->sharedMesh());
     if (!gm) continue;
-    casters.push_back(DrawItem{r, &dc, m, gm, 0, 0, 0});
+    casters.push_back(DrawItem{fi.r, fi.dc, m, gm, 0, 0, 0});
   }
+  g_counts.shadowCasters += (long long)casters.size();
   std::sort(casters.begin(), casters.end(), [](const DrawItem& a, const DrawItem& b) { return a.mesh < b.mesh; });
 
   glBindFramebuffer(GL_FRAMEBUFFER, g.shadowFbo);
@@ -1263,22 +1345,20 @@ void BoxBlur(std::vector<float>& v, int w, int h, int r) {
 // target; the heights read back are blurred, so a point learns how far the geometry around it rises
 // above it (the floor beside a wall, the foot of a wall, the inside of a building, under a catwalk).
 // Rebuilt only when the set of static renderers changes.
-void buildOcclusion(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQuality& q) {
+void buildOcclusion(GpuResources& g, FrameLights& f, const RenderQuality& q) {
   f.aoStrength = 0;
   if (!q.ambientOcclusion) return;
   // The static opaque map geometry (drawn into the map), or null.
-  auto mapPiece = [](MeshRenderer* r) -> const MeshRenderer::DrawCache* {
-    if (!r->gameObject().isStatic || !r->isActiveAndEnabled()) return nullptr;
-    const MeshRenderer::DrawCache& dc = r->drawCache();
-    if (!dc.mesh) return nullptr;
-    Material* m = r->drawMaterial();
-    return m && m->transparent() ? nullptr : &dc;
+  auto mapPiece = [](const FrameItem& fi) -> const MeshRenderer::DrawCache* {
+    if (!(fi.flags & kStatic)) return nullptr;
+    Material* m = fi.r->drawMaterial();
+    return m && m->transparent() ? nullptr : fi.dc;
   };
   // Every frame only the signature and bounds; the pieces are collected when the map is rebuilt.
   double sig[4] = {0, 0, 0, 0};
   glm::vec3 lo(1e30f), hi(-1e30f);
-  for (MeshRenderer* r : rs.meshRenderers()) {
-    const MeshRenderer::DrawCache* dc = mapPiece(r);
+  for (const FrameItem& fi : g.frameItems) {
+    const MeshRenderer::DrawCache* dc = mapPiece(fi);
     if (!dc) continue;
     sig[0] += 1;
     sig[1] += double(dc->center.x) * 1.3 + double(dc->center.z) * 0.7;
@@ -1295,8 +1375,8 @@ void buildOcclusion(GpuResources& g, Renderer& rs, FrameLights& f, const RenderQ
   if (!same || !g.aoTex) {
     std::copy(sig, sig + 4, g.aoSignature);
     std::vector<DrawItem> statics;
-    for (MeshRenderer* r : rs.meshRenderers())
-      if (const MeshRenderer::DrawCache* dc = mapPiece(r)) statics.push_back(DrawItem{r, dc, nullptr, nullptr, 0, 0, 0});
+    for (const FrameItem& fi : g.frameItems)
+      if (const MeshRenderer::DrawCache* dc = mapPiece(fi)) statics.push_back(DrawItem{fi.r, dc, nullptr, nullptr, 0, 0, 0});
     const float margin = 2.f;
     lo -= glm::vec3(margin);
     hi += glm::vec3(margin);
@@ -1467,18 +1547,21 @@ void Renderer::render() {
   g_counts = RenderCounts{};
   FrameLights lights = gatherLights(*this);
   const RenderQuality quality = RenderQuality::Current();
-  drawShadowMap(*g, *this, lights, quality);
-  buildOcclusion(*g, *this, lights, quality);
-  lights.normalMaps = quality.normalMaps;
   const float scale = quality.resolutionScale;
-  if (scale < 0.999f) {
-    // Below full quality the 3D pass is drawn smaller and scaled up; the UI is drawn at full size.
-    const int sw = std::max(1, int(float(W) * scale)), sh = std::max(1, int(float(H) * scale));
+  // Below full quality the 3D pass is drawn smaller and scaled up; the UI is drawn at full size.
+  const bool scaled = scale < 0.999f;
+  const int sw = scaled ? std::max(1, int(float(W) * scale)) : W, sh = scaled ? std::max(1, int(float(H) * scale)) : H;
+  const std::vector<Camera*> cameras = Camera::allCameras();
+  gatherItems(*g, *this);
+  drawShadowMap(*g, lights, quality, cameras, sw, sh);
+  buildOcclusion(*g, lights, quality);
+  lights.normalMaps = quality.normalMaps;
+  if (scaled) {
     g->ensureSceneTarget(sw, sh);
     glBindFramebuffer(GL_FRAMEBUFFER, g->sceneFbo);
     glViewport(0, 0, sw, sh);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    for (Camera* cam : Camera::allCameras()) drawCamera(*g, *this, *cam, sw, sh, lights);
+    for (Camera* cam : cameras) drawCamera(*g, *this, *cam, sw, sh, lights);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g->sceneFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g->fbo);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
@@ -1487,7 +1570,7 @@ void Renderer::render() {
     lastSceneSize_[0] = sw;
     lastSceneSize_[1] = sh;
   } else {
-    for (Camera* cam : Camera::allCameras()) drawCamera(*g, *this, *cam, W, H, lights);
+    for (Camera* cam : cameras) drawCamera(*g, *this, *cam, W, H, lights);
     lastSceneSize_[0] = W;
     lastSceneSize_[1] = H;
   }

@@ -19,12 +19,16 @@ class ParticleSystem;
 class GpuResources;
 
 // What one drawn frame cost: draw calls (meshes, sky, particles, lines and UI), triangles sent, mesh
-// renderers drawn and mesh renderers left out by culling (summed over the cameras).
+// renderers drawn and mesh renderers left out by culling (summed over the cameras); and the shadow
+// map's casters: drawn into it, and left out because their shadow cannot fall inside the map or any
+// camera's view.
 struct RenderCounts {
   long long drawCalls = 0;
   long long triangles = 0;
   long long drawn = 0;
   long long culled = 0;
+  long long shadowCasters = 0;
+  long long shadowCulled = 0;
 };
 
 class Renderer : public Service {
