@@ -80,15 +80,22 @@ void MeshRenderer::worldBounds(Vector3& mn, Vector3& mx) {
   mx = c.mx;
 }
 
+namespace {
+bool Differs(const Transform* t, const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+  return position != t->localPosition() || rotation != t->localRotation() || scale != t->localScale();
+}
+}  // namespace
+
 bool MeshRenderer::poseChanged() const {
+  const Transform* t = &transform();
+  if (own_.t != t || Differs(t, own_.position, own_.rotation, own_.scale)) return true;
   size_t i = 0;
-  for (const Transform* t = &transform(); t; t = t->parent(), ++i) {
-    if (i >= chain_.size()) return true;
-    const PoseSnap& s = chain_[i];
-    if (s.t != t || s.position != t->localPosition() || s.rotation != t->localRotation() || s.scale != t->localScale())
-      return true;
+  for (t = t->parent(); t; t = t->parent(), ++i) {
+    if (i >= parents_.size()) return true;
+    const PoseSnap& s = parents_[i];
+    if (s.t != t || Differs(t, s.position, s.rotation, s.scale)) return true;
   }
-  return i != chain_.size();
+  return i != parents_.size();
 }
 
 const MeshRenderer::DrawCache& MeshRenderer::drawCache() {
@@ -99,9 +106,11 @@ const MeshRenderer::DrawCache& MeshRenderer::drawCache() {
   if (cacheValid_ && m == cache_.mesh && !poseChanged()) return cache_;
   ++cacheUpdates_;
   cacheValid_ = true;
-  chain_.clear();
-  for (const Transform* t = &transform(); t; t = t->parent())
-    chain_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
+  const Transform* self = &transform();
+  own_ = {self, self->localPosition(), self->localRotation(), self->localScale()};
+  parents_.clear();
+  for (const Transform* t = self->parent(); t; t = t->parent())
+    parents_.push_back({t, t->localPosition(), t->localRotation(), t->localScale()});
   cache_.mesh = m;
   cache_.model = transform().localToWorldMatrix();
   cache_.normal = glm::mat3(glm::transpose(glm::inverse(glm::mat3(cache_.model))));

@@ -17,7 +17,7 @@ namespace engine {
 class RendererComponent : public Component {
  public:
   std::shared_ptr<Material> sharedMaterial;
-  bool castShadows = true;  // kept for content; no shadows are drawn
+  bool castShadows = true;  // an opaque mesh renderer is drawn into the sun's shadow map
 
   Material* material();
   void setMaterial(std::shared_ptr<Material> m);  // becomes this renderer's own material
@@ -50,11 +50,11 @@ class MeshRenderer : public RendererComponent {
   // parent chain or the mesh has changed since the last call (null mesh: nothing to draw).
   struct DrawCache {
     const Mesh* mesh = nullptr;
+    Vector3 center{0};  // of the bounds, with the radius of the sphere around them: culling reads these
+    float radius = 0;
+    Vector3 mn{0}, mx{0};
     glm::mat4 model{1};
     glm::mat3 normal{1};
-    Vector3 mn{0}, mx{0};
-    Vector3 center{0};
-    float radius = 0;
   };
   const DrawCache& drawCache();
   // How many times the cache above was recomputed (tests and benchmarks).
@@ -75,9 +75,12 @@ class MeshRenderer : public RendererComponent {
   bool poseChanged() const;
   std::shared_ptr<const Mesh> resolved_;
   std::string resolvedFrom_;
-  std::vector<PoseSnap> chain_;  // this transform, then each parent up to the root
-  DrawCache cache_;
+  // The local poses the cache was made from: this transform's kept here (read every frame for every
+  // renderer, so no second allocation to reach), then each parent up to the root.
   bool cacheValid_ = false;
+  PoseSnap own_{};
+  DrawCache cache_;
+  std::vector<PoseSnap> parents_;
   long long cacheUpdates_ = 0;
 };
 

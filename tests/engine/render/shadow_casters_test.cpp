@@ -45,14 +45,17 @@ class ShadowCasters : public ::testing::Test {
     camera->fieldOfView = 60;
     camera->clearFlags = CameraClearFlags::SolidColor;
     camera->backgroundColor = {0, 0, 0, 1};
-    GameObject* floor = world.CreateGameObject("Floor");
-    floor->transform().localPosition = {0, -1, 10};
-    floor->transform().localScale = {4, 1, 4};
-    auto* fr = floor->AddComponent<MeshRenderer>();
-    fr->mesh = "plane";
-    fr->castShadows = false;
-    fr->sharedMaterial = std::make_shared<Material>();
-    fr->sharedMaterial->color = {0.2f, 0.8f, 0.2f, 1};
+    auto green = std::make_shared<Material>();
+    green->color = {0.2f, 0.8f, 0.2f, 1};
+    for (int x = -10; x <= 10; x += 10)
+      for (int z = -5; z <= 25; z += 10) {  // tiles of 10 x 10 m: x -15..15, z -10..30
+        GameObject* tile = world.CreateGameObject("Floor");
+        tile->transform().setPosition({float(x), -1, float(z)});
+        auto* fr = tile->AddComponent<MeshRenderer>();
+        fr->mesh = "plane";
+        fr->castShadows = false;
+        fr->sharedMaterial = green;
+      }
     sun = world.CreateGameObject("Sun");
     auto* light = sun->AddComponent<Light>();
     light->color = {1, 1, 1, 1};
@@ -90,7 +93,7 @@ Vector3 OnFloor(const Vector3& p, const Vector3& d) { return p + d * ((-1.f - p.
 TEST_F(ShadowCasters, OnlyCastersWhoseShadowCanBeSeenAreDrawn) {
   struct Case {
     const char* name;
-    Vector3 at;                  // the caster, a cube of 2 m
+    Vector3 at;                  // the caster, a cube of 1 m
     Vector3 sunDir;              // the way the light travels
     bool drawn;                  // into the shadow map
     // When set, the shadow falls in view: the floor below the caster's centre along the light is
@@ -114,8 +117,7 @@ TEST_F(ShadowCasters, OnlyCastersWhoseShadowCanBeSeenAreDrawn) {
     const Vector3 d = glm::normalize(c.sunDir);
     sun->transform().setRotation(LookRotation(d, std::abs(d.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0)));
     GameObject* caster = world.CreateGameObject("Caster");
-    caster->transform().localPosition = c.at;
-    caster->transform().localScale = {2, 2, 2};
+    caster->transform().setPosition(c.at);
     auto* r = caster->AddComponent<MeshRenderer>();
     r->sharedMaterial = std::make_shared<Material>();
     r->sharedMaterial->color = {0.9f, 0.1f, 0.1f, 1};
@@ -150,8 +152,6 @@ TEST_F(ShadowCasters, TheChoiceFollowsTheCameraAndTheCaster) {
   // it moves back.
   sun->transform().setRotation(LookRotation({0, -1, 0}, {0, 0, 1}));
   GameObject* caster = world.CreateGameObject("Caster");
-  caster->transform().localPosition = {0, 3, -3};
-  caster->transform().localScale = {2, 2, 2};
   caster->AddComponent<MeshRenderer>()->sharedMaterial = std::make_shared<Material>();
   struct Step {
     const char* name;
@@ -169,7 +169,7 @@ TEST_F(ShadowCasters, TheChoiceFollowsTheCameraAndTheCaster) {
   for (const Step& s : steps) {
     SCOPED_TRACE(s.name);
     camera->transform().setEulerAngles({0, s.cameraYaw, 0});
-    caster->transform().localPosition = s.casterAt;
+    caster->transform().setPosition(s.casterAt);
     frame();
     EXPECT_EQ(Renderer::LastFrameCounts().shadowCasters, s.drawn ? 1 : 0);
     EXPECT_EQ(Renderer::LastFrameCounts().shadowCulled, s.drawn ? 0 : 1);
