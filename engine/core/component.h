@@ -109,6 +109,12 @@ void RegisterComponent(const char* name) {
     t.create = [] { return std::unique_ptr<Component>(new T()); };
   t.fromComponent = [](Component* c) -> void* { return static_cast<T*>(c); };
   t.isInstance = [](const Component* c) { return dynamic_cast<const T*>(c) != nullptr; };
+  // A hook named through T has Component as its class only when nothing between Component and T
+  // overrides it.
+  using Hook = void (Component::*)();
+  t.hooks = (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0u : TypeInfoBase::kHookFixedUpdate) |
+            (std::is_same_v<decltype(&T::Update), Hook> ? 0u : TypeInfoBase::kHookUpdate) |
+            (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : TypeInfoBase::kHookLateUpdate);
   if (t.fields.empty() || t.fields.front().name != "enabled") {
     // Every component type answers to "enabled", whatever its Describe says.
     bool has = false;

@@ -20,10 +20,16 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Vector3 ws = lossyScale();
   Transform* old = parent_;
   moved();  // the world pose of this subtree may change, and its place in the hierarchy does
-  if (parent_) std::erase(parent_->children_, this);
+  if (parent_) {
+    std::erase(parent_->children_, this);
+    if (physicsBelow_) std::erase(parent_->physicsKids_, this);
+  }
   parent_ = p;
   if (p) p->children_.push_back(this);
-  if (physicsBelow_ && p) p->markPhysicsBelow();
+  if (physicsBelow_ && p) {
+    p->markPhysicsBelow();
+    p->physicsKids_.push_back(this);
+  }
   bool wasActive = gameObject().activeInHierarchy();
   gameObject().refreshActive();
   if (worldPositionStays) {
@@ -168,6 +174,14 @@ void Transform::Describe(TypeInfo<Transform>& t) {
                          [](Transform& x, const Vector3& v) { x.setLocalEulerAngles(v); })
       .property<Vector3>("forward", [](Transform& x) { return x.forward(); },
                          [](Transform& x, const Vector3& v) { x.setForward(v); });
+}
+
+void Transform::markPhysicsBelow() {
+  for (Transform* t = this; !t->physicsBelow_; t = t->parent_) {
+    t->physicsBelow_ = true;
+    if (!t->parent_) break;
+    t->parent_->physicsKids_.push_back(t);
+  }
 }
 
 void Transform::queueMoved() {

@@ -105,13 +105,12 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   int movedSlot_ = -1;          // place in the world's moved list, -1 when not on it
-  // Physics: the sync that last pushed this subtree, and whether a collider or body was ever put
-  // on this transform or below it (subtrees without one are not walked).
+  // Physics: the sync that last pushed this subtree, whether a collider or body was ever put on this
+  // transform or below it, and the children for which that holds (the only ones a sync walks).
   unsigned long long visit_ = 0;
   bool physicsBelow_ = false;
-  void markPhysicsBelow() {
-    for (Transform* t = this; t && !t->physicsBelow_; t = t->parent_) t->physicsBelow_ = true;
-  }
+  std::vector<Transform*> physicsKids_;
+  void markPhysicsBelow();
 };
 
 class GameObject : public Object {
@@ -205,7 +204,7 @@ class GameObject : public Object {
   bool dontDestroy_ = false;
   bool building_ = false;  // under construction from a file: hooks wait until it is complete
   size_t slot_ = 0;        // where the world keeps it (renumbered when the world compacts)
-  int physicsParts_ = 0;   // colliders and bodies of this object in a physics world
+  std::vector<Component*> physicsParts_;  // colliders and bodies of this object in a physics world
 };
 
 inline Transform& Component::transform() const { return gameObject_->transform(); }

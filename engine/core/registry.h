@@ -137,6 +137,10 @@ class TypeInfoBase {
   std::function<std::unique_ptr<Component>()> create;
   void* (*fromComponent)(Component*) = nullptr;
   bool (*isInstance)(const Component*) = nullptr;
+  // Which per-frame hooks the type overrides (kHookFixedUpdate | kHookUpdate | kHookLateUpdate): the
+  // world calls only those. Unregistered types get all three.
+  static constexpr unsigned kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7;
+  unsigned hooks = kAllHooks;
 
   const FieldInfo* findField(std::string_view n) const;
   const MethodInfo* findMethod(std::string_view n) const;

@@ -99,6 +99,10 @@ void World::registerComponent(Component* c) {
   if (!dynamic_cast<Transform*>(c)) {
     components_.push_back(c);
     indexComponent(c);
+    const unsigned hooks = c->type() ? c->type()->hooks : TypeInfoBase::kAllHooks;
+    if (hooks & TypeInfoBase::kHookFixedUpdate) fixedUpdaters_.push_back(c);
+    if (hooks & TypeInfoBase::kHookUpdate) updaters_.push_back(c);
+    if (hooks & TypeInfoBase::kHookLateUpdate) lateUpdaters_.push_back(c);
   }
   GameObject& go = c->gameObject();
   if (go.building_) return;
@@ -287,7 +291,10 @@ void World::destroyObjectTree(GameObject* go, bool batch) {
     for (auto& c : (*it)->components_)
       if (c->awoken_ && !c->destroyed_) Guarded(c.get(), "OnDestroy", [&] { c->OnDestroy(); });
   Transform* parent = go->transform_->parent_;
-  if (parent) std::erase(parent->children_, go->transform_);
+  if (parent) {
+    std::erase(parent->children_, go->transform_);
+    std::erase(parent->physicsKids_, go->transform_);
+  }
   else if (!batch) std::erase(roots_, go);  // a batch (scene unload) drops its roots in one pass
   go->transform_->parent_ = nullptr;
   for (GameObject* g : all) {
@@ -316,6 +323,8 @@ void World::compact() {
   if (!needsCompact_) return;
   needsCompact_ = false;
   std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+  for (auto* list : {&fixedUpdaters_, &updaters_, &lateUpdaters_})
+    std::erase_if(*list, [](Component* c) { return c->destroyed_; });
   for (auto& [match, list] : typeIndex_) std::erase_if(list, [](Component* c) { return c->destroyed_; });
   std::erase_if(pendingStart_, [](Component* c) { return c->destroyed_; });
   std::erase_if(objects_, [](auto& o) { return !o; });
@@ -382,8 +391,8 @@ void World::Step(float dt) {
     float saved = Time::deltaTime;
     Time::deltaTime = Time::fixedDeltaTime;
     Time::inFixedStep = true;
-    for (size_t i = 0, n = components_.size(); i < n; ++i) {
-      Component* c = components_[i];
+    for (size_t i = 0, n = fixedUpdaters_.size(); i < n; ++i) {
+      Component* c = fixedUpdaters_[i];
       if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "FixedUpdate", [&] { c->FixedUpdate(); });
     }
     for (Service* s : std::vector<Service*>(serviceOrder_)) s->fixedStep(Time::fixedDeltaTime);
@@ -393,14 +402,14 @@ void World::Step(float dt) {
   }
   if (steps == 8) fixedAccumulator_ = 0;  // do not spiral after a long stall
 
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = updaters_.size(); i < n; ++i) {
+    Component* c = updaters_[i];
     if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "Update", [&] { c->Update(); });
   }
   runInvokes();
   resumeRoutines(false);
-  for (size_t i = 0, n = components_.size(); i < n; ++i) {
-    Component* c = components_[i];
+  for (size_t i = 0, n = lateUpdaters_.size(); i < n; ++i) {
+    Component* c = lateUpdaters_[i];
     if (c->started_ && !c->destroyed_ && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
   }
   for (Service* s : std::vector<Service*>(serviceOrder_)) {

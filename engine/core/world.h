@@ -155,6 +155,8 @@ class World {
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<Component*> components_;  // every component in creation order (null holes until compacted)
+  // The components whose types have that hook, in creation order (see TypeInfoBase::hooks).
+  std::vector<Component*> fixedUpdaters_, updaters_, lateUpdaters_;
   std::vector<Component*> pendingStart_;
   std::vector<std::unique_ptr<Object>> graveyard_;  // destroyed this frame, freed at its end
   std::vector<Transform*> moved_;  // see takeMoved (null where a listed transform was destroyed)

@@ -160,6 +160,10 @@ PhysicsWorld::Impl::Impl() {
   world.getPairCache()->setOverlapFilterCallback(&filter);
   // Static geometry is refreshed by hand when it moves; only active bodies need a per-step update.
   world.setForceUpdateAllAabbs(false);
+  // Broadphase pairs are looked for once per step, tree against tree, instead of for every moved
+  // object at the moment it moves (thousands of bone colliders move twice a frame; queries walk the
+  // trees and need no pairs).
+  broadphase.m_deferedcollide = true;
 }
 PhysicsWorld::Impl::~Impl() = default;
 
@@ -292,7 +296,7 @@ void PhysicsWorld::addCollider(Collider* c) {
   if (cs.world) return;
   cs.world = this;
   I.owner = &c->gameObject().world();
-  ++c->gameObject().physicsParts_;
+  c->gameObject().physicsParts_.push_back(c);
   c->transform().markPhysicsBelow();
   cs.isController = dynamic_cast<CharacterController*>(c) != nullptr;
   I.colliders.push_back(&cs);
@@ -319,7 +323,7 @@ void PhysicsWorld::removeCollider(Collider* c, bool notify) {
   std::erase(I.colliders, cs);
   std::erase(I.moving, cs);
   cs->world = nullptr;
-  --c->gameObject().physicsParts_;
+  std::erase(c->gameObject().physicsParts_, c);
   if (notify) I.sendExits(cs);
   else I.dropPairs(cs);
   cs->rb = nullptr;
@@ -411,7 +415,7 @@ void PhysicsWorld::addBody(Rigidbody* rb) {
   if (bs.world) return;
   bs.world = this;
   I.owner = &rb->gameObject().world();
-  ++rb->gameObject().physicsParts_;
+  rb->gameObject().physicsParts_.push_back(rb);
   rb->transform().markPhysicsBelow();
   I.bodies.push_back(&bs);
   bs.pos = rb->transform().position();
@@ -465,7 +469,7 @@ void PhysicsWorld::removeBody(Rigidbody* rb) {
   bs->placeholder.reset();
   std::erase(I.bodies, bs);
   bs->world = nullptr;
-  --rb->gameObject().physicsParts_;
+  std::erase(rb->gameObject().physicsParts_, rb);
 }
 
 // ---- keeping Bullet in step with the transforms ----
@@ -606,12 +610,11 @@ void PhysicsWorld::Impl::syncMoved() {
       GameObject& go = t->gameObject();
       int self = int(poses.size());
       poses.push_back(ChildPose(it.parentPose >= 0 ? &poses[size_t(it.parentPose)] : nullptr, *t));
-      if (go.physicsParts_ > 0) {
+      if (!go.physicsParts_.empty()) {
         const WorldPose& wp = poses[size_t(self)];
-        for (const auto& comp : go.components()) {
-          if (comp->destroyed()) continue;
+        for (Component* comp : go.physicsParts_) {
           if (comp->moduleKind() == Collider::kModuleKind) {
-            auto* c = static_cast<Collider*>(comp.get());
+            auto* c = static_cast<Collider*>(comp);
             ColliderState* cs = c->state();
             if (!cs || !cs->world || &cs->world->impl() != this) continue;
             MovedCollider mc{cs, {}, {}, {}};
@@ -628,13 +631,12 @@ void PhysicsWorld::Impl::syncMoved() {
             if (cs->isController) mc.rot = Quaternion(1, 0, 0, 0);
             movedColliders.push_back(mc);
           } else if (comp->moduleKind() == Rigidbody::kModuleKind) {
-            BodyState* bs = static_cast<Rigidbody*>(comp.get())->state();
+            BodyState* bs = static_cast<Rigidbody*>(comp)->state();
             if (bs && bs->world && &bs->world->impl() == this) movedBodies.push_back(bs);
           }
         }
       }
-      for (Transform* k : t->children_)
-        if (k->physicsBelow_) stack.push_back({k, self});
+      for (Transform* k : t->physicsKids_) stack.push_back({k, self});
     }
   }
   posesChecked += (long long)movedColliders.size();

@@ -508,6 +508,57 @@ TEST(TransformMath, EveryPoseChangeListsTheTransformOnceUntilTheListIsTaken) {
   }
 }
 
+namespace hooks_test {
+std::vector<std::string> calls;
+struct OnlyLate : Component {
+  void LateUpdate() override { calls.push_back("OnlyLate.LateUpdate"); }
+};
+struct Plain : Component {};
+struct Walker : Behaviour {
+  void FixedUpdate() override { calls.push_back(std::string(label) + ".FixedUpdate"); }
+  void Update() override { calls.push_back(std::string(label) + ".Update"); }
+  const char* label = "Walker";
+};
+struct Runner : Walker {  // inherits its hooks from Walker
+  Runner() { label = "Runner"; }
+};
+struct Unregistered : Behaviour {
+  void Update() override { calls.push_back("Unregistered.Update"); }
+};
+}  // namespace hooks_test
+LS_COMPONENT(hooks_test::OnlyLate);
+LS_COMPONENT(hooks_test::Plain);
+LS_COMPONENT(hooks_test::Walker);
+LS_COMPONENT(hooks_test::Runner);
+
+TEST(WorldHooks, TypesAreCalledForTheHooksTheyOrABaseOverride) {
+  using namespace hooks_test;
+  struct Case {
+    const TypeInfoBase& type;
+    unsigned hooks;
+  };
+  const Case cases[] = {
+      {typeInfo<OnlyLate>(), TypeInfoBase::kHookLateUpdate},
+      {typeInfo<Plain>(), 0},
+      {typeInfo<Walker>(), TypeInfoBase::kHookFixedUpdate | TypeInfoBase::kHookUpdate},
+      {typeInfo<Runner>(), TypeInfoBase::kHookFixedUpdate | TypeInfoBase::kHookUpdate},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.type.hooks, c.hooks) << c.type.name;
+  lstest::TestWorld tw;
+  World& w = tw.world();
+  GameObject* go = w.CreateGameObject("G");
+  go->AddComponent<Plain>();
+  go->AddComponent<OnlyLate>();
+  go->AddComponent<Runner>();
+  go->AddComponent<Unregistered>();
+  go->AddComponent<Walker>();
+  w.Frames(1);
+  calls.clear();
+  w.Step(Time::fixedDeltaTime);  // with the 1/60 s left over from the first frame: one fixed step
+  EXPECT_EQ(calls, (std::vector<std::string>{"Runner.FixedUpdate", "Walker.FixedUpdate", "Runner.Update",
+                                             "Unregistered.Update", "Walker.Update", "OnlyLate.LateUpdate"}));
+}
+
 TEST_F(Core, RelativePathsInsideAPrefabInstanceStartAtThePrefabRoot) {
   tw.write("prefabs/gun.json", R"({"name": "Gun", "components": [{"type": "Holder", "fields": {"target": "./Muzzle"}}],
       "children": [{"name": "Muzzle"}]})");
