@@ -74,7 +74,13 @@ btRigidBody* LiveBody(Rigidbody* r) {
 void PhysicsWorld::Impl::syncJoints() {
   for (JointState* js : joints) {
     ConfigurableJoint& j = *js->owner;
-    Rigidbody* ra = j.GetComponent<Rigidbody>();
+    // The object's own body among its parts in this world (no cast over all its components).
+    Rigidbody* ra = nullptr;
+    for (Component* part : j.gameObject().physicsParts_)
+      if (part->moduleKind() == Rigidbody::kModuleKind) {
+        ra = static_cast<Rigidbody*>(part);
+        break;
+      }
     Rigidbody* rb = j.connectedBody.get();
     btRigidBody* a = LiveBody(ra);
     btRigidBody* b = LiveBody(rb);
