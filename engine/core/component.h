@@ -112,9 +112,18 @@ void RegisterComponent(const char* name) {
   // A hook named through T has Component as its class only when nothing between Component and T
   // overrides it.
   using Hook = void (Component::*)();
+  using TriggerHook = void (Component::*)(Collider&);
+  using CollisionHook = void (Component::*)(const Collision&);
+  constexpr bool triggers = !(std::is_same_v<decltype(&T::OnTriggerEnter), TriggerHook> &&
+                              std::is_same_v<decltype(&T::OnTriggerStay), TriggerHook> &&
+                              std::is_same_v<decltype(&T::OnTriggerExit), TriggerHook>);
+  constexpr bool collisions = !(std::is_same_v<decltype(&T::OnCollisionEnter), CollisionHook> &&
+                                std::is_same_v<decltype(&T::OnCollisionStay), CollisionHook> &&
+                                std::is_same_v<decltype(&T::OnCollisionExit), CollisionHook>);
   t.hooks = (std::is_same_v<decltype(&T::FixedUpdate), Hook> ? 0u : TypeInfoBase::kHookFixedUpdate) |
             (std::is_same_v<decltype(&T::Update), Hook> ? 0u : TypeInfoBase::kHookUpdate) |
-            (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : TypeInfoBase::kHookLateUpdate);
+            (std::is_same_v<decltype(&T::LateUpdate), Hook> ? 0u : TypeInfoBase::kHookLateUpdate) |
+            (triggers ? TypeInfoBase::kHookTrigger : 0u) | (collisions ? TypeInfoBase::kHookCollision : 0u);
   if (t.fields.empty() || t.fields.front().name != "enabled") {
     // Every component type answers to "enabled", whatever its Describe says.
     bool has = false;

@@ -185,7 +185,7 @@ void Transform::markPhysicsBelow() {
 }
 
 void Transform::queueMoved() {
-  World& w = gameObject().world();
+  World& w = *world_;
   movedSlot_ = int(w.moved_.size());
   w.moved_.push_back(this);
 }

@@ -137,9 +137,10 @@ class TypeInfoBase {
   std::function<std::unique_ptr<Component>()> create;
   void* (*fromComponent)(Component*) = nullptr;
   bool (*isInstance)(const Component*) = nullptr;
-  // Which per-frame hooks the type overrides (kHookFixedUpdate | kHookUpdate | kHookLateUpdate): the
-  // world calls only those. Unregistered types get all three.
-  static constexpr unsigned kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kAllHooks = 7;
+  // Which hooks the type overrides: the world calls only those per frame, and physics delivers trigger
+  // and collision callbacks only to types with one of them. Unregistered types get all.
+  static constexpr unsigned kHookFixedUpdate = 1, kHookUpdate = 2, kHookLateUpdate = 4, kHookTrigger = 8,
+                            kHookCollision = 16, kAllHooks = 31;
   unsigned hooks = kAllHooks;
 
   const FieldInfo* findField(std::string_view n) const;

@@ -188,8 +188,9 @@ struct PhysicsWorld::Impl {
 };
 
 namespace physics_detail {
-// Calls `fn(component)` on the live components of the collider's object and its rigidbody's object.
-void ForEachReceiver(Collider* c, const std::function<void(Component&)>& fn);
+// Calls `fn(component)` on the live components of the collider's object and its rigidbody's object
+// whose types have the hook (TypeInfoBase::kHookTrigger or kHookCollision).
+void ForEachReceiver(Collider* c, unsigned hook, const std::function<void(Component&)>& fn);
 // Pose of a collider's shape centre in world space, and the world scale.
 void ColliderPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& scale);
 }  // namespace physics_detail

@@ -93,13 +93,13 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
   return (a.trigger || b.trigger) && (a.mover || b.mover);
 }
 
-void physics_detail::ForEachReceiver(Collider* c, const std::function<void(Component&)>& fn) {
+void physics_detail::ForEachReceiver(Collider* c, unsigned hook, const std::function<void(Component&)>& fn) {
   if (!c || c->destroyed()) return;
   std::vector<Ref<Component>> list;
   auto gather = [&](GameObject& go) {
     if (go.destroyed() || !go.activeInHierarchy()) return;
     for (auto& comp : go.components())
-      if (!comp->destroyed()) list.emplace_back(comp.get());
+      if (!comp->destroyed() && (!comp->type() || (comp->type()->hooks & hook))) list.emplace_back(comp.get());
   };
   gather(c->gameObject());
   Rigidbody* rb = c->state() ? c->state()->rb : nullptr;
@@ -797,7 +797,7 @@ void Deliver(Phase phase, bool trigger, Collider* a, Collider* b, const std::vec
              const Vector3& impulse, bool toA, bool toB) {
   if (trigger) {
     auto call = [phase](Collider* self, Collider* other) {
-      ForEachReceiver(self, [&](Component& c) {
+      ForEachReceiver(self, TypeInfoBase::kHookTrigger, [&](Component& c) {
         if (!other || other->destroyed()) return;
         if (phase == Phase::Enter) c.OnTriggerEnter(*other);
         else if (phase == Phase::Stay) c.OnTriggerStay(*other);
@@ -811,7 +811,7 @@ void Deliver(Phase phase, bool trigger, Collider* a, Collider* b, const std::vec
   auto call = [&](Collider* self, Collider* other, bool flip) {
     if (!self || !other || self->destroyed() || other->destroyed()) return;
     Collision col = MakeCollision(self, other, pts, flip, impulse);
-    ForEachReceiver(self, [&](Component& c) {
+    ForEachReceiver(self, TypeInfoBase::kHookCollision, [&](Component& c) {
       if (phase == Phase::Enter) c.OnCollisionEnter(col);
       else if (phase == Phase::Stay) c.OnCollisionStay(col);
       else c.OnCollisionExit(col);

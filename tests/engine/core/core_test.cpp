@@ -525,11 +525,20 @@ struct Runner : Walker {  // inherits its hooks from Walker
 struct Unregistered : Behaviour {
   void Update() override { calls.push_back("Unregistered.Update"); }
 };
+struct Toucher : Component {
+  void OnTriggerStay(Collider&) override {}
+  void OnCollisionExit(const Collision&) override {}
+};
+struct Sensor : Component {
+  void OnTriggerExit(Collider&) override {}
+};
 }  // namespace hooks_test
 LS_COMPONENT(hooks_test::OnlyLate);
 LS_COMPONENT(hooks_test::Plain);
 LS_COMPONENT(hooks_test::Walker);
 LS_COMPONENT(hooks_test::Runner);
+LS_COMPONENT(hooks_test::Toucher);
+LS_COMPONENT(hooks_test::Sensor);
 
 TEST(WorldHooks, TypesAreCalledForTheHooksTheyOrABaseOverride) {
   using namespace hooks_test;
@@ -542,6 +551,8 @@ TEST(WorldHooks, TypesAreCalledForTheHooksTheyOrABaseOverride) {
       {typeInfo<Plain>(), 0},
       {typeInfo<Walker>(), TypeInfoBase::kHookFixedUpdate | TypeInfoBase::kHookUpdate},
       {typeInfo<Runner>(), TypeInfoBase::kHookFixedUpdate | TypeInfoBase::kHookUpdate},
+      {typeInfo<Toucher>(), TypeInfoBase::kHookTrigger | TypeInfoBase::kHookCollision},
+      {typeInfo<Sensor>(), TypeInfoBase::kHookTrigger},
   };
   for (const Case& c : cases) EXPECT_EQ(c.type.hooks, c.hooks) << c.type.name;
   lstest::TestWorld tw;
