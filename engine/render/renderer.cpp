@@ -817,7 +817,17 @@ CameraView viewOf(const Camera& cam, int W, int H) {
 void gatherItems(GpuResources& g, Renderer& rs) {
   std::vector<FrameItem>& items = g.frameItems;
   items.clear();
-  for (MeshRenderer* r : rs.meshRenderers()) {
+  const std::vector<MeshRenderer*>& all = rs.meshRenderers();
+  const size_t n = all.size();
+  // Renderers, their objects and transforms are separate allocations all over the heap: ask for them
+  // a few renderers ahead, so the checks below rarely wait on memory.
+  // (Renderer 8 ahead, its object 4 ahead, the object's transform 2 ahead: each step reads a pointer
+  // the step before brought in.)
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(all[i + 8]);
+    if (i + 4 < n) __builtin_prefetch(&all[i + 4]->gameObject());
+    if (i + 2 < n) __builtin_prefetch(&all[i + 2]->transform());
+    MeshRenderer* r = all[i];
     const GameObject& go = r->gameObject();
     if (!r->enabled() || r->destroyed() || !go.activeInHierarchy()) continue;  // isActiveAndEnabled, inline
     const MeshRenderer::DrawCache& dc = r->drawCache();
