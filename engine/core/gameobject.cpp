@@ -19,7 +19,6 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   Transform* old = parent_;
-  moved();  // the world pose of this subtree may change, and its place in the hierarchy does
   if (parent_) {
     std::erase(parent_->children_, this);
     if (physicsBelow_) std::erase(parent_->physicsKids_, this);
@@ -30,6 +29,9 @@ void Transform::SetParent(Transform* p, bool worldPositionStays) {
     p->markPhysicsBelow();
     p->physicsKids_.push_back(this);
   }
+  // The world pose of this subtree may change, and its place in the hierarchy does. Listed under its
+  // new parent (a listing of the old one no longer reaches it).
+  moved();
   bool wasActive = gameObject().activeInHierarchy();
   gameObject().refreshActive();
   if (worldPositionStays) {

@@ -93,10 +93,11 @@ class Transform : public Component {
   friend class World;
   friend class PhysicsWorld;
   // A local value changed: the stamp moves and this transform joins its world's moved list (once,
-  // until the list is taken). Everything below it moved too; readers walk the subtree.
+  // until the list is taken), unless its parent is on it already. Everything below a listed transform
+  // moved too; readers walk the subtree.
   void moved() {
     ++changeStamp;
-    if (movedSlot_ < 0) queueMoved();
+    if (movedSlot_ < 0 && !(parent_ && parent_->movedSlot_ >= 0)) queueMoved();
   }
   void queueMoved();
   Vector3 localPosition_{0, 0, 0};

@@ -109,8 +109,9 @@ class World {
   void reparented(Transform* t, Transform* oldParent);
 
   // Transforms whose local pose (or parent) changed since the list was last taken, each once, in the
-  // order they first moved; everything below a listed transform moved with it. Destroyed transforms
-  // leave the list. Physics takes it before each sync.
+  // order they first moved; everything below a listed transform moved with it, so a transform whose
+  // parent is listed when it moves is not listed itself (an animator posing a rig from the root down
+  // lists the root). Destroyed transforms leave the list. Physics takes it before each sync.
   // `out` is cleared and gets the list (and the world keeps out's old storage for the next one).
   void takeMoved(std::vector<Transform*>& out);
   size_t movedCount() const { return moved_.size(); }

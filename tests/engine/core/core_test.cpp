@@ -485,6 +485,18 @@ TEST(TransformMath, EveryPoseChangeListsTheTransformOnceUntilTheListIsTaken) {
          b.setEulerAngles({0, 90, 0});
        }, {"B", "A"}},
       {"re-parenting", [&] { c.SetParent(&a, false); }, {"C"}},
+      {"a child moved after its parent is covered by the parent", [&] {
+         a.setLocalPosition({0, 1, 0});
+         c.setLocalPosition({0, 2, 0});
+       }, {"A"}},
+      {"a child moved before its parent is listed too", [&] {
+         c.setLocalPosition({0, 3, 0});
+         a.setLocalPosition({0, 4, 0});
+       }, {"C", "A"}},
+      {"a child taken from a listed parent is listed itself", [&] {
+         a.setLocalPosition({0, 5, 0});
+         c.SetParent(nullptr);
+       }, {"A", "C"}},
       {"a destroyed transform leaves the list", [&] {
          b.setLocalPosition({3, 0, 0});
          a.setLocalPosition({4, 0, 0});
