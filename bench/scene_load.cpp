@@ -9,6 +9,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/world.h"
 #include "engine/nav/navigation.h"
+#include "engine/physics/physics.h"
+#include "engine/render/components.h"
+#include "engine/render/renderer.h"
 #include "engine/platform/platform_services.h"
 #include "engine/util/debug.h"
 
@@ -110,3 +113,26 @@ static void BM_InstantiatePrefabInstances1000(benchmark::State& state) {
   state.SetLabel("1,000 barrel prefab instances");
 }
 BENCHMARK(BM_InstantiatePrefabInstances1000)->Unit(benchmark::kMillisecond);
+
+// Tearing down a world of N crates, each with a mesh renderer and a box collider (headless, the
+// renderer and physics services present): the time per crate should not grow with N.
+static void BM_TearDownCrates(benchmark::State& state) {
+  const int n = int(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto w = std::make_unique<World>();
+    w->service<Renderer>();
+    for (int i = 0; i < n; ++i) {
+      GameObject* go = w->CreateGameObject("Crate");
+      go->transform().setPosition({float(i % 100), 0, float(i / 100)});
+      go->AddComponent<MeshRenderer>()->mesh = "cube";
+      go->AddComponent<BoxCollider>();
+    }
+    w->Step(1.f / 60.f);
+    state.ResumeTiming();
+    w.reset();
+  }
+  state.counters["us_per_crate"] =
+      benchmark::Counter(double(n) * double(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TearDownCrates)->Arg(1000)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond);

@@ -32,6 +32,7 @@ struct ColliderState {
   Collider* owner = nullptr;
   Ref<Collider> self;
   PhysicsWorld* world = nullptr;  // set while registered
+  int slot = -1, movingSlot = -1;  // places in the world's lists (-1: not in it)
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object;  // when standing alone (not a compound child)
   Owner tag;
@@ -135,7 +136,11 @@ struct PhysicsWorld::Impl {
   btSequentialImpulseConstraintSolver solver;
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
+  // Every registered collider, in the order added. A removal leaves a hole (null) that the next full
+  // sync closes, so removing N colliders costs N, not N squared; loops skip the holes.
   std::vector<physics_detail::ColliderState*> colliders;
+  size_t colliderHoles = 0;
+  void closeColliderHoles();
   // Colliders not marked static (and any added since the last step): queries outside a frame
   // re-check their fields.
   std::vector<physics_detail::ColliderState*> moving;

@@ -176,6 +176,7 @@ PhysicsWorld::~PhysicsWorld() {
   }
   Impl& I = *impl_;
   for (ColliderState* cs : I.colliders) {
+    if (!cs) continue;
     if (cs->object && cs->object->getBroadphaseHandle()) I.world.removeCollisionObject(cs->object.get());
     cs->object.reset();
     cs->world = nullptr;
@@ -199,7 +200,16 @@ PhysicsWorld::~PhysicsWorld() {
   }
 }
 
-size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size() - impl_->colliderHoles; }
+
+void PhysicsWorld::Impl::closeColliderHoles() {
+  if (colliderHoles == 0) return;
+  std::erase(colliders, nullptr);
+  std::erase(moving, nullptr);
+  for (size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = int(i);
+  for (size_t i = 0; i < moving.size(); ++i) moving[i]->movingSlot = int(i);
+  colliderHoles = 0;
+}
 long long PhysicsWorld::posesChecked() const { return impl_->posesChecked; }
 
 ColliderState* PhysicsWorld::Impl::resolve(const btCollisionObject* o, const btCollisionShape* shape, int child) {
@@ -299,7 +309,9 @@ void PhysicsWorld::addCollider(Collider* c) {
   c->gameObject().physicsParts_.push_back(c);
   c->transform().markPhysicsBelow();
   cs.isController = dynamic_cast<CharacterController*>(c) != nullptr;
+  cs.slot = int(I.colliders.size());
   I.colliders.push_back(&cs);
+  cs.movingSlot = int(I.moving.size());
   I.moving.push_back(&cs);
   cs.rb = nullptr;
   if (!cs.isController) {
@@ -320,8 +332,13 @@ void PhysicsWorld::removeCollider(Collider* c, bool notify) {
   if (!cs || cs->world != this) return;
   Impl& I = *impl_;
   I.detach(*cs);
-  std::erase(I.colliders, cs);
-  std::erase(I.moving, cs);
+  if (cs->slot >= 0 && size_t(cs->slot) < I.colliders.size() && I.colliders[size_t(cs->slot)] == cs) {
+    I.colliders[size_t(cs->slot)] = nullptr;
+    ++I.colliderHoles;
+  }
+  if (cs->movingSlot >= 0 && size_t(cs->movingSlot) < I.moving.size() && I.moving[size_t(cs->movingSlot)] == cs)
+    I.moving[size_t(cs->movingSlot)] = nullptr;
+  cs->slot = cs->movingSlot = -1;
   cs->world = nullptr;
   std::erase(c->gameObject().physicsParts_, c);
   if (notify) I.sendExits(cs);
@@ -434,7 +451,7 @@ void PhysicsWorld::addBody(Rigidbody* rb) {
   bs.body->setAngularVelocity(bt(rb->angularVelocity_));
   // Colliders already in the world on this object or below now move with the body.
   for (ColliderState* cs : std::vector<ColliderState*>(I.colliders)) {
-    if (cs->isController || cs->rb) continue;
+    if (!cs || !cs->world || cs->isController || cs->rb) continue;
     if (cs->owner->GetComponentInParent<Rigidbody>() != rb) continue;
     I.detach(*cs);
     cs->rb = rb;
@@ -456,7 +473,7 @@ void PhysicsWorld::removeBody(Rigidbody* rb) {
   std::unique_ptr<btRigidBody> body = std::move(bs->body);
   // Its colliders stay in the world as static ones (the contacts they have carry on).
   for (ColliderState* cs : std::vector<ColliderState*>(I.colliders)) {
-    if (cs->rb != rb) continue;
+    if (!cs || !cs->world || cs->rb != rb) continue;
     I.detach(*cs);
     cs->rb = nullptr;
     I.attach(*cs);
@@ -676,16 +693,23 @@ void PhysicsWorld::syncTransforms(bool all) {
       if (bs->world) I.syncBody(*bs, false);
   }
   if (all) {
+    I.closeColliderHoles();
+    for (ColliderState* cs : I.moving) cs->movingSlot = -1;
     I.moving.clear();
     for (size_t i = 0; i < I.colliders.size(); ++i) {
+      if (!I.colliders[i]) continue;  // taken out by a callback of this sync
       ColliderState& cs = *I.colliders[i];
       bool dirty = false;
       I.syncCollider(cs, dirty, false);
       if (dirty && cs.body) cs.body->compoundDirty = true;
-      if (!cs.owner->gameObject().isStatic) I.moving.push_back(&cs);
+      if (cs.world && cs.movingSlot < 0 && !cs.owner->gameObject().isStatic) {  // (one added meanwhile is in)
+        cs.movingSlot = int(I.moving.size());
+        I.moving.push_back(&cs);
+      }
     }
   } else if (!World::InFrame()) {
     for (size_t i = 0; i < I.moving.size(); ++i) {
+      if (!I.moving[i]) continue;
       ColliderState& cs = *I.moving[i];
       bool dirty = false;
       I.syncCollider(cs, dirty, false);

@@ -66,6 +66,8 @@ class MeshRenderer : public RendererComponent {
   static void Describe(TypeInfo<MeshRenderer>& t);
 
  private:
+  friend class Renderer;
+  int rendererSlot_ = -1;  // place in the renderer's list while enabled, -1 when not in it
   struct PoseSnap {
     const Transform* t;
     Vector3 position;

@@ -1526,8 +1526,26 @@ static void removeFrom(std::vector<T*>& v, T* x) {
 
 void Renderer::add(Camera* c) { addOnce(cameras_, c); }
 void Renderer::remove(Camera* c) { removeFrom(cameras_, c); }
-void Renderer::add(MeshRenderer* r) { addOnce(meshes_, r); }
-void Renderer::remove(MeshRenderer* r) { removeFrom(meshes_, r); }
+void Renderer::add(MeshRenderer* r) {
+  if (r->rendererSlot_ >= 0 && size_t(r->rendererSlot_) < meshes_.size() && meshes_[size_t(r->rendererSlot_)] == r) return;
+  r->rendererSlot_ = int(meshes_.size());
+  meshes_.push_back(r);
+}
+void Renderer::remove(MeshRenderer* r) {
+  const int slot = r->rendererSlot_;
+  if (slot < 0 || size_t(slot) >= meshes_.size() || meshes_[size_t(slot)] != r) return;
+  meshes_[size_t(slot)] = nullptr;
+  r->rendererSlot_ = -1;
+  meshHoles_ = true;
+}
+const std::vector<MeshRenderer*>& Renderer::meshRenderers() const {
+  if (meshHoles_) {
+    std::erase(meshes_, nullptr);
+    for (size_t i = 0; i < meshes_.size(); ++i) meshes_[i]->rendererSlot_ = int(i);
+    meshHoles_ = false;
+  }
+  return meshes_;
+}
 void Renderer::add(Light* l) { addOnce(lights_, l); }
 void Renderer::remove(Light* l) { removeFrom(lights_, l); }
 void Renderer::add(LineRenderer* l) { addOnce(lines_, l); }

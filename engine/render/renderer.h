@@ -77,7 +77,9 @@ class Renderer : public Service {
   void remove(ParticleSystem* p);
 
   const std::vector<Camera*>& cameras() const { return cameras_; }
-  const std::vector<MeshRenderer*>& meshRenderers() const { return meshes_; }
+  // In the order they were enabled. Removal leaves a hole that the next call closes, so switching
+  // off or destroying N renderers costs N, not N squared.
+  const std::vector<MeshRenderer*>& meshRenderers() const;
   const std::vector<Light*>& lights() const { return lights_; }
   const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
   const std::vector<LineRenderer*>& lineRenderers() const { return lines_; }
@@ -85,7 +87,8 @@ class Renderer : public Service {
  private:
   GpuResources* gpu();
   std::vector<Camera*> cameras_;
-  std::vector<MeshRenderer*> meshes_;
+  mutable std::vector<MeshRenderer*> meshes_;
+  mutable bool meshHoles_ = false;
   std::vector<Light*> lights_;
   std::vector<LineRenderer*> lines_;
   std::vector<ParticleSystem*> particles_;
