@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "tests/support/window_test.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
@@ -16,20 +17,8 @@ using namespace engine;
 
 namespace {
 
-class Culling : public ::testing::Test {
+class Culling : public lstest::SmallWindowTest {
  protected:
-  static inline std::unique_ptr<Window> window;
-  static void SetUpTestSuite() {
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) return;
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.resizable = false;
-    o.vsync = false;
-    window = Window::Create(o);
-  }
-  static void TearDownTestSuite() { window.reset(); }
 
   void SetUp() override {
     if (!window) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run to draw";

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/window_test.h"
 #include "engine/core/world.h"
 #include "engine/device/device.h"
 #include "engine/render/camera.h"
@@ -59,20 +60,8 @@ TEST(RenderQuality, LowerLevelsEmitFewerParticles) {
   EXPECT_NEAR(float(counts[0]), 100 * RenderQuality::ForLevel(0).particles, 3);
 }
 
-class QualityWindow : public ::testing::Test {
+class QualityWindow : public lstest::SmallWindowTest {
  protected:
-  static inline std::unique_ptr<Window> window;
-  static void SetUpTestSuite() {
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d || Window::current()) return;
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.resizable = false;
-    o.vsync = false;
-    window = Window::Create(o);
-  }
-  static void TearDownTestSuite() { window.reset(); }
   void SetUp() override {
     if (!window) GTEST_SKIP() << "no display: run under xvfb-run to draw";
     RenderSettings::Reset();

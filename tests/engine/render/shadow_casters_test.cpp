@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "tests/support/window_test.h"
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
@@ -18,20 +19,8 @@ using namespace engine;
 
 namespace {
 
-class ShadowCasters : public ::testing::Test {
+class ShadowCasters : public lstest::SmallWindowTest {
  protected:
-  static inline std::unique_ptr<Window> window;
-  static void SetUpTestSuite() {
-    const char* d = std::getenv("DISPLAY");
-    if (!d || !*d) return;
-    WindowOptions o;
-    o.width = 320;
-    o.height = 240;
-    o.resizable = false;
-    o.vsync = false;
-    window = Window::Create(o);
-  }
-  static void TearDownTestSuite() { window.reset(); }
 
   void SetUp() override {
     if (!window) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run to draw";
