@@ -65,21 +65,27 @@ void BM_Raycast1000(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast1000)->Unit(benchmark::kMillisecond);
 
-// 1,000 ray casts among 1,000 extra sphere colliders (arg 1: moved by game code before every batch
-// of casts, as walkers are; arg 0: the same colliders standing still and marked static).
-void BM_Raycast1000AmongColliders(benchmark::State& state) {
-  const bool moving = state.range(0) != 0;
-  Level level;
+// 1,000 sphere colliders scattered over the level (marked static unless they are to move).
+std::vector<Transform*> AddMovers(World& w, bool moving) {
   std::vector<Transform*> movers;
   std::mt19937 rng(11);
   std::uniform_real_distribution<float> pos(-48, 48);
   for (int i = 0; i < 1000; ++i) {
-    GameObject* go = level.world.CreateGameObject("Mover");
+    GameObject* go = w.CreateGameObject("Mover");
     go->isStatic = !moving;
     go->transform().setPosition({pos(rng), 1, pos(rng)});
     go->AddComponent<SphereCollider>()->radius = 0.4f;
     movers.push_back(&go->transform());
   }
+  return movers;
+}
+
+// 1,000 ray casts among 1,000 extra sphere colliders (arg 1: moved by game code before every batch
+// of casts, as walkers are; arg 0: the same colliders standing still and marked static).
+void BM_Raycast1000AmongColliders(benchmark::State& state) {
+  const bool moving = state.range(0) != 0;
+  Level level;
+  std::vector<Transform*> movers = AddMovers(level.world, moving);
   level.world.Step(0.02f);
   int hits = 0, frame = 0;
   for (auto _ : state) {
@@ -124,15 +130,7 @@ void BM_Raycast1000InAFrame(benchmark::State& state) {
   const bool moving = state.range(0) != 0;
   Level level;
   RayBatch* batch = level.world.CreateGameObject("Caster")->AddComponent<RayBatch>();
-  std::mt19937 rng(11);
-  std::uniform_real_distribution<float> pos(-48, 48);
-  for (int i = 0; i < 1000; ++i) {
-    GameObject* go = level.world.CreateGameObject("Mover");
-    go->isStatic = !moving;
-    go->transform().setPosition({pos(rng), 1, pos(rng)});
-    go->AddComponent<SphereCollider>()->radius = 0.4f;
-    batch->movers.push_back(&go->transform());
-  }
+  batch->movers = AddMovers(level.world, moving);
   batch->origins = &level.origins;
   batch->dirs = &level.dirs;
   batch->moving = moving;

@@ -35,6 +35,18 @@ std::vector<SceneInfo> Scenes() {
 
 LS_COMPONENT(Payload);
 
+// Each iteration builds a copy of the template; the copy is destroyed outside the timed part.
+static void InstantiateEachIteration(benchmark::State& state, const Prefab& tpl) {
+  World w;
+  for (auto _ : state) {
+    GameObject* go = Instantiate(tpl);
+    state.PauseTiming();
+    w.DestroyImmediate(go);
+    w.Step(1.f / 60.f);
+    state.ResumeTiming();
+  }
+}
+
 // Args: build index; 1 to read the stored navigation mesh, 0 to bake it at load (as before meshes
 // were stored). The navigation service is there from the start, so the mesh is part of the load
 // (in the game it comes at load, or with the first agent). Each iteration loads the scene anew over
@@ -79,14 +91,7 @@ static void BM_InstantiateTemplate1000(benchmark::State& state) {
   Prefab tpl;
   tpl.ref = "bench:template1000";
   tpl.data = {{"name", "Template"}, {"children", objects}};
-  World w;
-  for (auto _ : state) {
-    GameObject* go = Instantiate(tpl);
-    state.PauseTiming();
-    w.DestroyImmediate(go);
-    w.Step(1.f / 60.f);
-    state.ResumeTiming();
-  }
+  InstantiateEachIteration(state, tpl);
   state.SetLabel("1,000 objects with a component and a child each");
 }
 BENCHMARK(BM_InstantiateTemplate1000)->Unit(benchmark::kMillisecond);
@@ -102,14 +107,7 @@ static void BM_InstantiatePrefabInstances1000(benchmark::State& state) {
   Prefab tpl;
   tpl.ref = "bench:barrels1000";
   tpl.data = {{"name", "Barrels"}, {"children", objects}};
-  World w;
-  for (auto _ : state) {
-    GameObject* go = Instantiate(tpl);
-    state.PauseTiming();
-    w.DestroyImmediate(go);
-    w.Step(1.f / 60.f);
-    state.ResumeTiming();
-  }
+  InstantiateEachIteration(state, tpl);
   state.SetLabel("1,000 barrel prefab instances");
 }
 BENCHMARK(BM_InstantiatePrefabInstances1000)->Unit(benchmark::kMillisecond);

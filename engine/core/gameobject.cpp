@@ -187,7 +187,7 @@ void Transform::markPhysicsBelow() {
 }
 
 void Transform::queueMoved() {
-  World& w = *world_;
+  World& w = gameObject().world();
   movedSlot_ = int(w.moved_.size());
   w.moved_.push_back(this);
 }

@@ -105,7 +105,6 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
-  World* world_ = nullptr;      // its object's world (one load fewer when it moves)
   int movedSlot_ = -1;          // place in the world's moved list, -1 when not on it
   // Physics: the sync that last pushed this subtree, whether a collider or body was ever put on this
   // transform or below it, and the children for which that holds (the only ones a sync walks).

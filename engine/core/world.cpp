@@ -81,7 +81,6 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent) {
   objects_.push_back(std::move(go));
   Transform::MarkChanged();
   auto t = std::make_unique<Transform>();
-  t->world_ = this;
   raw->transform_ = t.get();
   raw->attach(std::move(t), &typeInfo<Transform>());
   if (parent) {

@@ -32,21 +32,29 @@ void Bounds::Encapsulate(const Vector3& p) {
 
 namespace physics_detail {
 
-void ColliderPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& scale) {
-  const Transform& t = c.transform();
-  if (!t.parent()) {
-    // Most level geometry sits at the root: skip the matrix chain.
+void ColliderPoseFrom(const Collider& c, bool controller, const WorldPose* below, Vector3& pos, Quaternion& rot,
+                      Vector3& scale) {
+  if (!below) {
+    // Most level geometry sits at the root: no matrix there.
+    const Transform& t = c.transform();
     scale = t.localScale();
     rot = t.localRotation();
     pos = t.localPosition() + rot * (c.center * scale);
   } else {
-    scale = t.lossyScale();
-    rot = t.rotation();
-    pos = t.TransformPoint(c.center);
+    scale = below->scale;
+    rot = below->rot;
+    pos = Vector3(below->m * glm::vec4(c.center, 1));
   }
   // A controller's capsule stands upright whatever its transform's rotation.
-  const bool controller = c.state() ? c.state()->isController : dynamic_cast<const CharacterController*>(&c) != nullptr;
   if (controller) rot = Quaternion(1, 0, 0, 0);
+}
+
+void ColliderPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& scale) {
+  const Transform& t = c.transform();
+  const bool controller = c.state() ? c.state()->isController : dynamic_cast<const CharacterController*>(&c) != nullptr;
+  if (!t.parent()) return ColliderPoseFrom(c, controller, nullptr, pos, rot, scale);
+  const WorldPose wp = WorldPoseOf(t);
+  ColliderPoseFrom(c, controller, &wp, pos, rot, scale);
 }
 
 btTransform ColliderState::worldTransform() const {

@@ -20,6 +20,14 @@ inline btTransform bt(const Vector3& p, const Quaternion& q) { return btTransfor
 struct ColliderState;
 struct BodyState;
 
+// A transform's world pose: matrix, rotation and scale, the same numbers as Transform's accessors.
+struct WorldPose {
+  glm::mat4 m{1};
+  Quaternion rot{1, 0, 0, 0};
+  Vector3 scale{1, 1, 1};
+};
+inline WorldPose WorldPoseOf(const Transform& t) { return {t.localToWorldMatrix(), t.rotation(), t.lossyScale()}; }
+
 // What a Bullet collision object's user pointer points at: a lone collider or a rigid body.
 struct Owner {
   ColliderState* collider = nullptr;
@@ -147,7 +155,12 @@ struct PhysicsWorld::Impl {
   World* owner = nullptr;  // the engine world whose objects these are (set by the first one added)
   // Scratch for syncMoved: the world's moved transforms, and what was found below them.
   std::vector<Transform*> movedScratch;
-  std::vector<Transform*> walkScratch;
+  struct WalkItem {
+    Transform* t;
+    int parentPose;  // index into walkPoses, -1 at a root
+  };
+  std::vector<WalkItem> walkStack;
+  std::vector<physics_detail::WorldPose> walkPoses;
   struct MovedCollider {
     physics_detail::ColliderState* cs;
     Vector3 pos, scale;
@@ -198,6 +211,10 @@ namespace physics_detail {
 void ForEachReceiver(Collider* c, unsigned hook, const std::function<void(Component&)>& fn);
 // Pose of a collider's shape centre in world space, and the world scale.
 void ColliderPose(const Collider& c, Vector3& pos, Quaternion& rot, Vector3& scale);
+// The same from the world pose of the collider's transform, known already (`below` null: the
+// transform is a root, whose local pose is its world pose). Controllers stand upright.
+void ColliderPoseFrom(const Collider& c, bool controller, const WorldPose* below, Vector3& pos, Quaternion& rot,
+                      Vector3& scale);
 }  // namespace physics_detail
 
 }  // namespace engine

@@ -566,13 +566,8 @@ void PhysicsWorld::Impl::syncBody(BodyState& bs, bool pose) {
 }
 
 namespace {
-// A transform's world pose, built from the root down with the same operations, in the same order,
-// as Transform's own accessors (so the numbers are identical to theirs).
-struct WorldPose {
-  glm::mat4 m{1};
-  Quaternion rot{1, 0, 0, 0};
-  Vector3 scale{1, 1, 1};
-};
+// A transform's world pose from its parent's, with the same operations in the same order as
+// Transform's own accessors (so the numbers are identical to theirs).
 WorldPose ChildPose(const WorldPose* parent, const Transform& t) {
   WorldPose w;
   const glm::mat4 m = t.localMatrix();
@@ -598,28 +593,20 @@ void PhysicsWorld::Impl::syncMoved() {
   ++visitId;
   movedColliders.clear();
   movedBodies.clear();
-  struct Item {
-    Transform* t;
-    int parentPose;  // index into poses, -1 at a root
-  };
-  static thread_local std::vector<Item> stack;
-  static thread_local std::vector<WorldPose> poses;
+  std::vector<WalkItem>& stack = walkStack;
+  std::vector<WorldPose>& poses = walkPoses;
   for (Transform* top : movedScratch) {
     if (top->visit_ == visitId || !top->physicsBelow_) continue;
     stack.clear();
     poses.clear();
     int topParent = -1;
     if (const Transform* p = top->parent()) {
-      WorldPose pw;
-      pw.m = p->localToWorldMatrix();
-      pw.rot = p->rotation();
-      pw.scale = p->lossyScale();
-      poses.push_back(pw);
+      poses.push_back(WorldPoseOf(*p));
       topParent = 0;
     }
     stack.push_back({top, topParent});
     while (!stack.empty()) {
-      Item it = stack.back();
+      WalkItem it = stack.back();
       stack.pop_back();
       Transform* t = it.t;
       if (t->visit_ == visitId) continue;
@@ -635,17 +622,7 @@ void PhysicsWorld::Impl::syncMoved() {
             ColliderState* cs = c->state();
             if (!cs || !cs->world || &cs->world->impl() != this) continue;
             MovedCollider mc{cs, {}, {}, {}};
-            // As ColliderPose has it: root objects skip the matrix; controllers stand upright.
-            if (it.parentPose < 0) {
-              mc.scale = t->localScale();
-              mc.rot = t->localRotation();
-              mc.pos = t->localPosition() + mc.rot * (c->center * mc.scale);
-            } else {
-              mc.scale = wp.scale;
-              mc.rot = wp.rot;
-              mc.pos = Vector3(wp.m * glm::vec4(c->center, 1));
-            }
-            if (cs->isController) mc.rot = Quaternion(1, 0, 0, 0);
+            ColliderPoseFrom(*c, cs->isController, it.parentPose < 0 ? nullptr : &wp, mc.pos, mc.rot, mc.scale);
             movedColliders.push_back(mc);
           } else if (comp->moduleKind() == Rigidbody::kModuleKind) {
             BodyState* bs = static_cast<Rigidbody*>(comp)->state();
