@@ -17,7 +17,7 @@ using namespace engine;
 
 namespace {
 
-class Culling : public lstest::SmallWindowTest {
+class Culling : public lstest::SceneWindowTest {
  protected:
 
   void SetUp() override {
@@ -40,25 +40,12 @@ class Culling : public lstest::SmallWindowTest {
     r->sharedMaterial->color = {1, 0, 0, 1};
     return r;
   }
-  void frame() {
-    window->PumpEvents(nullptr);
-    world.Frames(1);
-    ASSERT_TRUE(Renderer::ReadFrame(w, h, px));
-  }
   // Red at the screen point of a world point (the probe must be inside the frame).
   bool redAt(const Vector3& p) {
-    Vector3 s = camera->WorldToScreenPoint(p);
-    int x = int(s.x), y = h - 1 - int(s.y);
-    EXPECT_TRUE(s.z > 0 && x >= 0 && y >= 0 && x < w && y < h) << "probe off the frame: " << s.x << "," << s.y;
-    if (x < 0 || y < 0 || x >= w || y >= h) return false;
-    const uint8_t* q = &px[(size_t(y) * size_t(w) + size_t(x)) * 4];
-    return q[0] > 200 && q[1] < 40 && q[2] < 40;
+    const uint8_t* q = pixelAt(p);
+    return q && q[0] > 200 && q[1] < 40 && q[2] < 40;
   }
 
-  World world;
-  Camera* camera = nullptr;
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
 };
 
 struct Case {

@@ -19,7 +19,7 @@ using namespace engine;
 
 namespace {
 
-class ShadowCasters : public lstest::SmallWindowTest {
+class ShadowCasters : public lstest::SceneWindowTest {
  protected:
 
   void SetUp() override {
@@ -55,25 +55,13 @@ class ShadowCasters : public lstest::SmallWindowTest {
     RenderSettings::Reset();
   }
 
-  void frame() {
-    window->PumpEvents(nullptr);
-    world.Frames(1);
-    ASSERT_TRUE(Renderer::ReadFrame(w, h, px));
-  }
   // The green of the floor's pixel at a world point on it.
   int greenAt(const Vector3& p) {
-    Vector3 s = camera->WorldToScreenPoint(p);
-    int x = int(s.x), y = h - 1 - int(s.y);
-    EXPECT_TRUE(s.z > 0 && x >= 0 && y >= 0 && x < w && y < h) << "probe off the frame: " << s.x << "," << s.y;
-    if (x < 0 || y < 0 || x >= w || y >= h) return -1;
-    return px[(size_t(y) * size_t(w) + size_t(x)) * 4 + 1];
+    const uint8_t* q = pixelAt(p);
+    return q ? q[1] : -1;
   }
 
-  World world;
-  Camera* camera = nullptr;
   GameObject* sun = nullptr;
-  int w = 0, h = 0;
-  std::vector<uint8_t> px;
 };
 
 // Where the ray from p along the light's direction d meets the floor (y = -1).
