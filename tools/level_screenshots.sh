@@ -5,18 +5,7 @@
 # damage vignette of a hit; and the menu, campaign and zombie scenes as they open (--after 4).
 # Usage: tools/level_screenshots.sh [GAME]
 set -euo pipefail
-# A failed run shows the game's output (a crash says why only there) and stops with its status.
-failed() {
-  local status=$? data="$1"
-  echo "$(basename "$0"): the game failed with status $status; its output:" >&2
-  cat "$data/game.log" >&2
-  rm -rf "$data"
-  exit "$status"
-}
-root="$(cd "$(dirname "$0")/.." && pwd)"
-game="${1:-$root/build/release/app/lastsquad}"
-out="$root/docs/screenshots"
-mkdir -p "$out"
+source "$(dirname "$0")/screenshot_common.sh" "$@"
 shoot() {  # NAME, then the script's lines on standard input (the screenshot and quit are added)
   local name="$1" data
   data="$(mktemp -d)"

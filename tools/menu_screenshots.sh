@@ -2,18 +2,7 @@
 # Re-takes the menu screenshots in docs/screenshots/ (home, campaign grid, shop at 1280x720; home and
 # shop at a phone's 2400x1080) from a fresh data folder. Needs xvfb-run. Usage: tools/menu_screenshots.sh [GAME]
 set -euo pipefail
-# A failed run shows the game's output (a crash says why only there) and stops with its status.
-failed() {
-  local status=$? data="$1"
-  echo "$(basename "$0"): the game failed with status $status; its output:" >&2
-  cat "$data/game.log" >&2
-  rm -rf "$data"
-  exit "$status"
-}
-root="$(cd "$(dirname "$0")/.." && pwd)"
-game="${1:-$root/build/release/app/lastsquad}"
-out="$root/docs/screenshots"
-mkdir -p "$out"
+source "$(dirname "$0")/screenshot_common.sh" "$@"
 shoot() {  # WIDTH HEIGHT SUFFIX PANELS...
   local w="$1" h="$2" suffix="$3"; shift 3
   local data script
