@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "engine/render/camera.h"
@@ -58,30 +60,34 @@ void main() {
 }
 )";
 
-// Shared fog code: mode 0 off, 1 linear, 2 exp, 3 exp2.
+// Shared fog code: mode 0 off, 1 linear, 2 exp, 3 exp2. FOG_MODE is the uniform for sprites and a
+// literal in each mesh program, where the compiler then keeps only that mode's code.
 const char* kFogFS = R"(
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams;  // density, start, end
 uniform vec3 uCamPos;
 vec3 applyFog(vec3 c, vec3 world) {
-  if (uFogMode == 0) return c;
+  if (FOG_MODE == 0) return c;
   float d = length(world - uCamPos);
   float f = 1.0;
-  if (uFogMode == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-  else if (uFogMode == 2) f = exp(-uFogParams.x * d);
+  if (FOG_MODE == 1) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+  else if (FOG_MODE == 2) f = exp(-uFogParams.x * d);
   else { float e = uFogParams.x * d; f = exp(-e * e); }
   return mix(uFogColor, c, f);
 }
 )";
 
+// The features a draw uses are compile-time switches, one program per combination (see
+// MeshVariant): LIT, WORLD_UV, BUMP, AO, SHADOW_TAPS (0, 1 or 4) and FOG_MODE. The software
+// rasteriser pays for every branch it meets even when no pixel takes it, so each program holds only
+// the code its draws run; the results are those of the one shader with run-time switches.
 const char* kMeshFSMain = R"(
 in vec3 vNormal;
 in vec2 vUv;
 in vec3 vWorld;
 in vec4 vColor;
 uniform sampler2D uTex;
-uniform int uLit;
 uniform vec3 uLightDir;    // the direction the light travels
 uniform vec3 uLightColor;  // colour x intensity (0 without a light)
 uniform vec3 uAmbient;
@@ -90,47 +96,46 @@ uniform vec4 uPointPosRange[4];
 uniform vec3 uPointColor[4];
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowMatrix;  // world -> shadow map texture space and depth (0..1)
-uniform int uShadowTaps;     // 0: no shadows
 uniform float uShadowTexel;
 out vec4 fragColor;
 // How much of the sun reaches this point: 1 lit, 0 in shadow.
 float sunVisible(vec3 n) {
-  if (uShadowTaps == 0) return 1.0;
+  if (SHADOW_TAPS == 0) return 1.0;
   vec4 p = uShadowMatrix * vec4(vWorld + n * (uShadowTexel * 60.0), 1.0);
   vec3 q = p.xyz;
   if (q.x <= 0.0 || q.x >= 1.0 || q.y <= 0.0 || q.y >= 1.0 || q.z >= 1.0) return 1.0;
   q.z -= 0.0015;
-  if (uShadowTaps == 1) return texture(uShadowMap, q);
+  if (SHADOW_TAPS == 1) return texture(uShadowMap, q);
   float d = uShadowTexel * 0.75;
   return 0.25 * (texture(uShadowMap, q + vec3(-d, -d, 0.0)) + texture(uShadowMap, q + vec3(d, -d, 0.0)) +
                  texture(uShadowMap, q + vec3(-d, d, 0.0)) + texture(uShadowMap, q + vec3(d, d, 0.0)));
 }
-uniform float uWorldUV;      // > 0: metres per texture repeat, projected in world space
-uniform sampler2D uBumpTex;  // the material's normal map (tangent space, +Y green up)
-uniform float uBumpScale;    // 0: no normal map
-uniform sampler2D uAoMap;    // the static geometry's height seen from above, blurred (metres)
+uniform float uWorldUV;      // WORLD_UV: metres per texture repeat, projected in world space
+uniform sampler2D uBumpTex;  // BUMP: the material's normal map (tangent space, +Y green up)
+uniform float uBumpScale;
+uniform sampler2D uAoMap;    // AO: the static geometry's height seen from above, blurred (metres)
 uniform vec4 uAoRect;        // x, z of the map's corner; 1 / its size along x and z
-uniform float uAoStrength;   // 0: no ambient occlusion
+uniform float uAoStrength;
 void main() {
   vec2 uv = vUv;
   vec3 ng = normalize(vNormal);
   vec3 an = abs(ng);
   // The axis the world-space projection runs along (0 x, 1 y, 2 z).
   int axis = an.x >= an.y && an.x >= an.z ? 0 : (an.y >= an.z ? 1 : 2);
-  if (uWorldUV > 0.0) {
+  if (WORLD_UV == 1) {
     // Scaled boxes and long walls tile evenly: project along the face's main axis.
     vec2 p = axis == 0 ? vWorld.zy : (axis == 1 ? vWorld.xz : vWorld.xy);
     uv = p / uWorldUV;
   }
   vec4 base = texture(uTex, uv) * vColor;
   vec3 c = base.rgb;
-  if (uLit == 1) {
+  if (LIT == 1) {
     vec3 n = ng;
-    if (uBumpScale > 0.0) {
+    if (BUMP == 1) {
       vec3 t = texture(uBumpTex, uv).xyz * 2.0 - 1.0;
       t.xy *= uBumpScale;
       vec3 tu, tv;  // the directions u and v grow along on the surface
-      if (uWorldUV > 0.0) {
+      if (WORLD_UV == 1) {
         tu = axis == 0 ? vec3(0.0, 0.0, 1.0) : vec3(1.0, 0.0, 0.0);
         tv = axis == 1 ? vec3(0.0, 0.0, 1.0) : vec3(0.0, 1.0, 0.0);
       } else {
@@ -148,7 +153,7 @@ void main() {
       n = normalize(tu * t.x + tv * t.y + ng * max(t.z, 0.05));
     }
     float ao = 1.0;
-    if (uAoStrength > 0.0) {
+    if (AO == 1) {
       // How far the geometry around (a little out along the face) rises above this point.
       vec2 q = (vWorld.xz + ng.xz * 0.35 - uAoRect.xy) * uAoRect.zw;
       float above = texture(uAoMap, q).r - vWorld.y;
@@ -347,11 +352,16 @@ struct FogUniforms {
   GLint mode = -1, color = -1, params = -1, camPos = -1;
 };
 struct MeshUniforms {
-  GLint viewProj = -1, tex = -1, lit = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1,
-        pointPosRange = -1, pointColor = -1, shadowMap = -1, shadowMatrix = -1, shadowTaps = -1, shadowTexel = -1,
+  GLint viewProj = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1,
+        pointPosRange = -1, pointColor = -1, shadowMap = -1, shadowMatrix = -1, shadowTexel = -1,
         worldUV = -1, bumpTex = -1, bumpScale = -1, aoMap = -1, aoRect = -1, aoStrength = -1;
   FogUniforms fog;
 };
+
+// The switches of one mesh program (see kMeshFSMain): the draw's own in the low bits, the frame's
+// shadow taps and fog mode above them.
+constexpr uint32_t kVariantLit = 1, kVariantWorldUV = 2, kVariantBump = 4, kVariantAo = 8;
+constexpr uint32_t kVariantShadowShift = 4, kVariantFogShift = 6;
 struct SpriteUniforms {
   GLint viewProj = -1, tex = -1, color = -1;
   FogUniforms fog;
@@ -387,7 +397,15 @@ constexpr uint32_t kCastsShadows = 1, kStatic = 2;
 // ---------------------------------------------------------------------------------------------
 class GpuResources : public WindowResources {
  public:
-  Program mesh, sprite, sky, depth;
+  // One mesh program per combination of switches, built the first time a draw needs it.
+  struct MeshVariant {
+    Program prog;
+    MeshUniforms u;
+    uint64_t pass = 0;  // the camera pass whose frame uniforms the program holds
+  };
+  std::unordered_map<uint32_t, std::unique_ptr<MeshVariant>> meshVariants;
+  uint64_t meshPass = 0;
+  Program sprite, sky, depth;
   GLint depthLightViewProj = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -395,7 +413,6 @@ class GpuResources : public WindowResources {
   GLuint aoTex = 0;
   glm::vec4 aoRect{0};
   double aoSignature[4] = {-1, 0, 0, 0};  // what the map was built from: count, centre and radius sums
-  MeshUniforms meshU;
   SpriteUniforms spriteU;
   SkyUniforms skyU;
   GLuint instanceVbo = 0;
@@ -418,10 +435,9 @@ class GpuResources : public WindowResources {
 
   GpuResources() {
     std::string fog = kFogFS;
-    mesh.build(kMeshVS, std::string("#version 330 core\n") + fog + kMeshFSMain, "mesh");
     depth.build(kDepthVS, kDepthFS, "shadow depth");
     depthLightViewProj = depth.loc("uLightViewProj");
-    sprite.build(kSpriteVS, std::string("#version 330 core\n") + fog + kSpriteFSMain, "sprite");
+    sprite.build(kSpriteVS, std::string("#version 330 core\n#define FOG_MODE uFogMode\n") + fog + kSpriteFSMain, "sprite");
     sky.build(kSkyVS, kSkyFS, "sky");
     cacheUniforms();
     glGenBuffers(1, &instanceVbo);
@@ -468,7 +484,7 @@ class GpuResources : public WindowResources {
     glDeleteBuffers(1, &instanceVbo);
     glDeleteVertexArrays(1, &spriteVao);
     glDeleteVertexArrays(1, &skyVao);
-    glDeleteProgram(mesh.id);
+    for (auto& [key, v] : meshVariants) glDeleteProgram(v->prog.id);
     glDeleteProgram(depth.id);
     freeShadow();
     if (aoTex) glDeleteTextures(1, &aoTex);
@@ -481,27 +497,43 @@ class GpuResources : public WindowResources {
     return {p.loc("uFogMode"), p.loc("uFogColor"), p.loc("uFogParams"), p.loc("uCamPos")};
   }
 
+  // The mesh program for these switches (kVariant* bits), built on first use.
+  MeshVariant& meshVariant(uint32_t key) {
+    std::unique_ptr<MeshVariant>& slot = meshVariants[key];
+    if (slot) return *slot;
+    slot = std::make_unique<MeshVariant>();
+    const uint32_t taps = (key >> kVariantShadowShift) & 3u;
+    const std::string defines = "#version 330 core\n#define LIT " + std::to_string(key & kVariantLit ? 1 : 0) +
+                                "\n#define WORLD_UV " + std::to_string(key & kVariantWorldUV ? 1 : 0) +
+                                "\n#define BUMP " + std::to_string(key & kVariantBump ? 1 : 0) +
+                                "\n#define AO " + std::to_string(key & kVariantAo ? 1 : 0) +
+                                "\n#define SHADOW_TAPS " + std::to_string(taps == 2 ? 4 : int(taps)) +
+                                "\n#define FOG_MODE " + std::to_string((key >> kVariantFogShift) & 3u) + "\n";
+    Program& p = slot->prog;
+    p.build(kMeshVS, defines + kFogFS + kMeshFSMain, "mesh");
+    MeshUniforms& u = slot->u;
+    u.viewProj = p.loc("uViewProj");
+    u.tex = p.loc("uTex");
+    u.lightDir = p.loc("uLightDir");
+    u.lightColor = p.loc("uLightColor");
+    u.ambient = p.loc("uAmbient");
+    u.pointCount = p.loc("uPointCount");
+    u.pointPosRange = p.loc("uPointPosRange");
+    u.pointColor = p.loc("uPointColor");
+    u.shadowMap = p.loc("uShadowMap");
+    u.shadowMatrix = p.loc("uShadowMatrix");
+    u.shadowTexel = p.loc("uShadowTexel");
+    u.worldUV = p.loc("uWorldUV");
+    u.bumpTex = p.loc("uBumpTex");
+    u.bumpScale = p.loc("uBumpScale");
+    u.aoMap = p.loc("uAoMap");
+    u.aoRect = p.loc("uAoRect");
+    u.aoStrength = p.loc("uAoStrength");
+    u.fog = fogOf(p);
+    return *slot;
+  }
+
   void cacheUniforms() {
-    meshU.viewProj = mesh.loc("uViewProj");
-    meshU.tex = mesh.loc("uTex");
-    meshU.lit = mesh.loc("uLit");
-    meshU.lightDir = mesh.loc("uLightDir");
-    meshU.lightColor = mesh.loc("uLightColor");
-    meshU.ambient = mesh.loc("uAmbient");
-    meshU.pointCount = mesh.loc("uPointCount");
-    meshU.pointPosRange = mesh.loc("uPointPosRange");
-    meshU.pointColor = mesh.loc("uPointColor");
-    meshU.shadowMap = mesh.loc("uShadowMap");
-    meshU.shadowMatrix = mesh.loc("uShadowMatrix");
-    meshU.shadowTaps = mesh.loc("uShadowTaps");
-    meshU.shadowTexel = mesh.loc("uShadowTexel");
-    meshU.worldUV = mesh.loc("uWorldUV");
-    meshU.bumpTex = mesh.loc("uBumpTex");
-    meshU.bumpScale = mesh.loc("uBumpScale");
-    meshU.aoMap = mesh.loc("uAoMap");
-    meshU.aoRect = mesh.loc("uAoRect");
-    meshU.aoStrength = mesh.loc("uAoStrength");
-    meshU.fog = fogOf(mesh);
     spriteU.viewProj = sprite.loc("uViewProj");
     spriteU.tex = sprite.loc("uTex");
     spriteU.color = sprite.loc("uColor");
@@ -898,17 +930,23 @@ struct DrawItem {
   GLuint bump = 0;    // the material's "_BumpMap" (0: none, or normal maps off)
   float bumpScale = 0;
   float ao = 0;       // occlusion strength: static map geometry only
+  uint32_t variant = 0;  // the mesh program's switches (kVariant* bits)
 };
 
 bool SameState(const DrawItem& a, const DrawItem& b) {
-  return a.mesh == b.mesh && a.tex == b.tex && a.lit == b.lit && a.worldUV == b.worldUV && a.bump == b.bump &&
-         a.bumpScale == b.bumpScale && a.ao == b.ao;
+  return a.mesh == b.mesh && a.tex == b.tex && a.variant == b.variant && a.worldUV == b.worldUV &&
+         a.bump == b.bump && a.bumpScale == b.bumpScale && a.ao == b.ao;
 }
 
+// Binds the mesh program with these switches, its frame uniforms set, and gives its uniforms.
+using BindMeshProgram = std::function<const MeshUniforms&(uint32_t variant)>;
+
 // Writes the items' instance data in order and draws each run of equal state as one instanced call.
-// depthOnly: positions only, with the depth program bound (the depth pass before the shaded one);
-// upload false reuses the instance data the previous call wrote for the same items.
-void drawItems(GpuResources& g, const std::vector<DrawItem>& items, bool depthOnly = false, bool upload = true) {
+// Without `bind`: positions only, with the depth program bound (the depth pass before the shaded
+// one). upload false reuses the instance data the previous call wrote for the same items.
+void drawItems(GpuResources& g, const std::vector<DrawItem>& items, const BindMeshProgram* bind = nullptr,
+               bool upload = true) {
+  const bool depthOnly = !bind;
   if (items.empty()) return;
   std::vector<float>& data = g.instanceData;
   if (upload) {
@@ -931,7 +969,8 @@ void drawItems(GpuResources& g, const std::vector<DrawItem>& items, bool depthOn
   glBindBuffer(GL_ARRAY_BUFFER, g.instanceVbo);
   const GLsizei stride = kInstanceFloats * sizeof(float);
   GLuint boundTex = 0;
-  int boundLit = -1;
+  uint32_t boundVariant = ~0u;
+  const MeshUniforms* u = nullptr;
   float boundWorldUV = -1;
   GLuint boundBump = 0;
   float boundBumpScale = -1, boundAo = -1;
@@ -952,11 +991,14 @@ void drawItems(GpuResources& g, const std::vector<DrawItem>& items, bool depthOn
     }
     while (j < items.size() && SameState(items[i], items[j])) ++j;
     const DrawItem& it = items[i];
-    if (it.lit != boundLit) glUniform1i(g.meshU.lit, boundLit = it.lit);
-    if (it.worldUV != boundWorldUV) glUniform1f(g.meshU.worldUV, boundWorldUV = it.worldUV);
+    if (it.variant != boundVariant) {
+      u = &(*bind)(boundVariant = it.variant);
+      boundWorldUV = boundBumpScale = boundAo = -1;  // uniforms belong to the program
+    }
+    if (it.worldUV != boundWorldUV) glUniform1f(u->worldUV, boundWorldUV = it.worldUV);
     if (it.tex != boundTex) glBindTexture(GL_TEXTURE_2D, boundTex = it.tex);
-    if (it.bumpScale != boundBumpScale) glUniform1f(g.meshU.bumpScale, boundBumpScale = it.bumpScale);
-    if (it.ao != boundAo) glUniform1f(g.meshU.aoStrength, boundAo = it.ao);
+    if (it.bumpScale != boundBumpScale) glUniform1f(u->bumpScale, boundBumpScale = it.bumpScale);
+    if (it.ao != boundAo) glUniform1f(u->aoStrength, boundAo = it.ao);
     if (it.bump && it.bump != boundBump) {
       glActiveTexture(GL_TEXTURE2);
       glBindTexture(GL_TEXTURE_2D, boundBump = it.bump);
@@ -1026,6 +1068,12 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
   glm::vec3 camPos = cam.transform().position();
   auto planes = frustum(viewProj);
 
+  // The frame's switches of the mesh programs: shadow taps (0, 1 or 4) and fog mode.
+  const uint32_t shadowBits = lights.shadowTaps == 0 ? 0u : lights.shadowTaps == 1 ? 1u : 2u;
+  const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
+  const uint32_t fogBits = fogMode == 0 ? 0u : fogMode == 1 ? 1u : fogMode == 2 ? 2u : 3u;
+  const uint32_t frameVariant = (shadowBits << kVariantShadowShift) | (fogBits << kVariantFogShift);
+
   // Culling reads the frame's list of drawable renderers with their cached bounds.
   std::vector<DrawItem> opaque, blended;
   const uint32_t mask = uint32_t(cam.cullingMask);
@@ -1052,6 +1100,8 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
         else it.bumpScale = 0;
       }
     }
+    it.variant = frameVariant | (it.lit ? kVariantLit : 0u) | (it.worldUV > 0 ? kVariantWorldUV : 0u) |
+                 (it.bumpScale > 0 ? kVariantBump : 0u) | (it.ao > 0 ? kVariantAo : 0u);
     (m && m->transparent() ? blended : opaque).push_back(it);
   }
   // Opaque geometry grouped by lighting mode, texture and mesh (front to back inside a group is not
@@ -1075,9 +1125,13 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
   glFrontFace(GL_CW);
   glDisable(GL_BLEND);
 
-  const MeshUniforms& u = g.meshU;
-  auto useMeshProgram = [&] {
-    glUseProgram(g.mesh.id);
+  const uint64_t pass = ++g.meshPass;
+  const BindMeshProgram bindMesh = [&](uint32_t variant) -> const MeshUniforms& {
+    GpuResources::MeshVariant& v = g.meshVariant(variant);
+    glUseProgram(v.prog.id);
+    const MeshUniforms& u = v.u;
+    if (v.pass == pass) return u;
+    v.pass = pass;
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1i(u.tex, 0);
     glUniform3fv(u.lightDir, 1, glm::value_ptr(lights.dir));
@@ -1089,7 +1143,6 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
       glUniform3fv(u.pointColor, lights.points, glm::value_ptr(lights.pointColor[0]));
     }
     setFog(u.fog, camPos);
-    glUniform1i(u.shadowTaps, lights.shadowTaps);
     glUniform1i(u.shadowMap, 1);
     glUniform1i(u.bumpTex, 2);
     glUniform1i(u.aoMap, 3);
@@ -1107,6 +1160,7 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
       glBindTexture(GL_TEXTURE_2D, g.shadowTex);
       glActiveTexture(GL_TEXTURE0);
     }
+    return u;
   };
   // Depth first, then shading only where each pixel's nearest surface is: the rasteriser tests depth
   // before it shades, so covered surfaces (the ground behind walls and containers) cost no shading.
@@ -1114,13 +1168,12 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
     glUseProgram(g.depth.id);
     glUniformMatrix4fv(g.depthLightViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    drawItems(g, opaque, true);
+    drawItems(g, opaque);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
   }
-  useMeshProgram();
-  drawItems(g, opaque, false, false);
+  drawItems(g, opaque, &bindMesh, false);
   glDepthFunc(GL_LESS);
   glDepthMask(GL_TRUE);
 
@@ -1132,8 +1185,7 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
   if (!blended.empty()) {
-    useMeshProgram();
-    drawItems(g, blended);
+    drawItems(g, blended, &bindMesh);
   }
 
   // Particles and lines: camera-facing strips, unlit.

@@ -250,6 +250,79 @@ TEST_F(WindowRender, NormalMapsBendTheSunlightPerPixel) {
   RenderQuality::SetDetailOverride(-1, -1);
 }
 
+// Draws with different features (lit or not, world tiling, normal maps, occlusion, blending) run
+// different shader programs, switched within a frame: each object must come out exactly as it does
+// when it is the only one drawn beside the floor.
+TEST_F(WindowRender, EachObjectDrawsAsItDoesAloneWhateverIsDrawnBesideIt) {
+  buildScene();
+  RenderSettings::fog = true;
+  RenderSettings::fogMode = FogMode::ExponentialSquared;
+  RenderSettings::fogDensity = 0.03f;
+  RenderSettings::fogColor = {0.6f, 0.2f, 0.8f, 1};
+  auto stripes = Texture::Solid(2, 1, 250, 250, 40);
+  stripes->pixels[4] = 40, stripes->pixels[5] = 90, stripes->pixels[6] = 250;
+  stripes->filter = false;
+  auto box = [&](const char* name, Vector3 at, std::shared_ptr<Material> m) {
+    GameObject* go = world.CreateGameObject(name);
+    go->transform().setPosition(at);
+    go->transform().setLocalScale({1.5f, 1.5f, 1.5f});
+    go->AddComponent<MeshRenderer>()->sharedMaterial = std::move(m);
+    return go;
+  };
+  auto tiled = std::make_shared<Material>();
+  tiled->mainTexture = stripes;
+  tiled->SetFloat("_WorldUV", 0.5f);
+  tiled->SetTexture("_BumpMap", TiltedNormals());
+  auto bumped = std::make_shared<Material>();
+  bumped->mainTexture = stripes;
+  bumped->SetTexture("_BumpMap", TiltedNormals());
+  auto occluded = std::make_shared<Material>();
+  occluded->color = {0.9f, 0.7f, 0.5f, 1};
+  auto glass = std::make_shared<Material>();
+  glass->color = {0.2f, 0.4f, 1.f, 0.5f};
+  struct Probe {
+    GameObject* go;
+    Vector3 point;  // on its top face, where no other object's shadow falls
+  };
+  std::vector<Probe> probes = {
+      {GameObject::Find("Cube"), {0, 1.2f, -1}},  // unlit: its front face
+      {box("Tiled", {-3, 0.75f, 0}, tiled), {-3.2f, 1.5f, 0}},
+      {box("Bumped", {3, 0.75f, 0}, bumped), {3.2f, 1.5f, 0}},
+      {box("Occluded", {-3, 0.75f, -4}, occluded), {-3, 1.5f, -4}},
+      {box("Glass", {3, 0.75f, -4}, glass), {3, 1.5f, -4}},
+  };
+  GameObject::Find("Occluded")->isStatic = true;
+  const Vector3 floorPoint{-1.5f, 0, -5};
+
+  // A frame from 4 m to the side first: every program then has to take the camera's new place.
+  camera->transform().setPosition({4, 3, -8});
+  frame();
+  camera->transform().setPosition({0, 3, -8});
+  frame();
+  std::vector<Pixel> together;
+  for (const Probe& p : probes) together.push_back(atWorld(p.point));
+  // The unlit red cube's front, 7.2 m away: mixed with the fog colour by exp(-(0.03 * 7.2)^2).
+  ExpectNear(together[0], {226, 27, 34}, 4, "the unlit cube through the fog");
+  const Pixel floorTogether = atWorld(floorPoint);
+  for (size_t i = 0; i <= probes.size(); ++i) {
+    for (size_t k = 0; k < probes.size(); ++k) probes[k].go->SetActive(k == i);
+    frame();
+    if (i == probes.size()) {
+      ExpectNear(atWorld(floorPoint), floorTogether, 1, "the floor alone");
+      // Without the objects every probe sees something else: the probes do look at them.
+      for (size_t k = 0; k < probes.size(); ++k) {
+        const Pixel bare = atWorld(probes[k].point);
+        EXPECT_GT(std::abs(bare.r - together[k].r) + std::abs(bare.g - together[k].g) + std::abs(bare.b - together[k].b), 20)
+            << probes[k].go->name;
+      }
+      continue;
+    }
+    SCOPED_TRACE(probes[i].go->name);
+    ExpectNear(atWorld(probes[i].point), together[i], 1, "alone against together");
+  }
+  RenderSettings::fog = false;
+}
+
 TEST_F(WindowRender, StaticMapGeometryDarkensTheFloorBesideIt) {
   buildScene();
   // A light grey floor, static, with a static 3 m wall across it at z = 2; the sun off so only the
