@@ -179,5 +179,32 @@ void BM_SphereCast(benchmark::State& state) {
 }
 BENCHMARK(BM_SphereCast)->Unit(benchmark::kMicrosecond);
 
+// A body switched on and off on a rig of 12 bone colliders (a zombie's ragdoll as it dies) in the
+// level with 1,000 extra colliders (arg 1) or none (arg 0): picking up the colliders under the body
+// should cost what the rig holds, not what the level holds.
+void BM_BodyOnARigAmongColliders(benchmark::State& state) {
+  Level level;
+  if (state.range(0)) AddMovers(level.world, false);
+  GameObject* root = level.world.CreateGameObject("Rig");
+  root->transform().setPosition({20, 1, 20});
+  Transform* parent = &root->transform();
+  for (int i = 0; i < 12; ++i) {
+    GameObject* bone = level.world.CreateGameObject("Bone");
+    bone->transform().SetParent(i % 3 == 0 ? &root->transform() : parent, false);
+    bone->transform().setLocalPosition({0, 0.2f, 0});
+    bone->AddComponent<CapsuleCollider>()->radius = 0.1f;
+    parent = &bone->transform();
+  }
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->isKinematic = true;
+  level.world.Step(0.02f);
+  for (auto _ : state) {
+    rb->setEnabled(false);
+    rb->setEnabled(true);
+  }
+  state.SetLabel(state.range(0) ? "1,500 colliders in the world" : "500 colliders in the world");
+}
+BENCHMARK(BM_BodyOnARigAmongColliders)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace
 LS_COMPONENT(RayBatch);

@@ -182,7 +182,9 @@ struct PhysicsWorld::Impl {
   static physics_detail::ColliderState* resolve(const btCollisionObject* o, const btCollisionShape* shape, int child);
 
   void buildShape(physics_detail::ColliderState& cs);
-  void attach(physics_detail::ColliderState& cs);  // into a compound or as a lone object
+  // Into its body's compound (rebuilt unless `rebuild` is false: the caller rebuilds it once after
+  // attaching several) or as a lone object.
+  void attach(physics_detail::ColliderState& cs, bool rebuild = true);
   void detach(physics_detail::ColliderState& cs);
   void placeStandalone(physics_detail::ColliderState& cs);
   void rebuildCompound(physics_detail::BodyState& bs);

@@ -255,7 +255,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderState& cs) {
   if (cs.object->getBroadphaseHandle()) world.updateSingleAabb(cs.object.get());
 }
 
-void PhysicsWorld::Impl::attach(ColliderState& cs) {
+void PhysicsWorld::Impl::attach(ColliderState& cs, bool rebuild) {
   if (!cs.shape) return;  // nothing to collide with (a mesh collider without a mesh)
   bool isMesh = cs.kind == ShapeKind::Mesh;
   if (cs.rb && cs.rb->state() && cs.rb->state()->body && !cs.trigger && !isMesh && !cs.isController) {
@@ -263,7 +263,7 @@ void PhysicsWorld::Impl::attach(ColliderState& cs) {
     cs.body = &bs;
     cs.sameTransformAsBody = &cs.owner->transform() == &cs.rb->transform();
     bs.members.push_back(&cs);
-    rebuildCompound(bs);
+    if (rebuild) rebuildCompound(bs);
     return;
   }
   cs.object = std::make_unique<btCollisionObject>();
@@ -449,13 +449,27 @@ void PhysicsWorld::addBody(Rigidbody* rb) {
   I.configureBody(bs);
   bs.body->setLinearVelocity(bt(rb->velocity_));
   bs.body->setAngularVelocity(bt(rb->angularVelocity_));
-  // Colliders already in the world on this object or below now move with the body.
-  for (ColliderState* cs : std::vector<ColliderState*>(I.colliders)) {
-    if (!cs || !cs->world || cs->isController || cs->rb) continue;
+  // Colliders already in the world on this object or below now move with the body. Only the parts
+  // of the subtree that hold physics are walked, and the colliders found are taken in the world's
+  // list order (the compound's child order), as a scan of the whole list would take them.
+  std::vector<ColliderState*> found;
+  std::vector<Transform*> stack{&rb->transform()};
+  while (!stack.empty()) {
+    Transform* t = stack.back();
+    stack.pop_back();
+    for (Component* comp : t->gameObject().physicsParts_) {
+      if (comp->moduleKind() != Collider::kModuleKind) continue;
+      ColliderState* cs = static_cast<Collider*>(comp)->state();
+      if (cs && cs->world == this && !cs->isController && !cs->rb) found.push_back(cs);
+    }
+    for (Transform* k : t->physicsKids_) stack.push_back(k);
+  }
+  std::sort(found.begin(), found.end(), [](const ColliderState* a, const ColliderState* b) { return a->slot < b->slot; });
+  for (ColliderState* cs : found) {
     if (cs->owner->GetComponentInParent<Rigidbody>() != rb) continue;
     I.detach(*cs);
     cs->rb = rb;
-    I.attach(*cs);
+    I.attach(*cs, false);
   }
   I.rebuildCompound(bs);
 }

@@ -138,4 +138,56 @@ TEST_F(BodyTest, TeleportingAFallingBodyKeepsItFalling) {
   EXPECT_LT(rb->velocity().y, -1.f);
 }
 
+// A body switched on after its colliders takes every collider on its object and below, except those
+// under a body of their own; they then move with it, and switching it off leaves them standing.
+TEST_F(BodyTest, ABodySwitchedOnTakesTheCollidersBelowItButNotThoseUnderAnotherBody) {
+  // Stray colliders elsewhere in the world, before and after the rig in the world's list.
+  Box(w, "Before", {30, 0, 0}, {1, 1, 1});
+  GameObject* root = w.CreateGameObject("Root");
+  root->transform().setPosition({0, 10, 0});
+  auto part = [&](const char* name, Transform* parent, Vector3 local) {
+    GameObject* go = w.CreateGameObject(name);
+    go->transform().SetParent(parent, false);
+    go->transform().setLocalPosition(local);
+    go->AddComponent<SphereCollider>()->radius = 0.25f;
+    return go;
+  };
+  root->AddComponent<SphereCollider>()->radius = 0.25f;
+  GameObject* arm = part("Arm", &root->transform(), {2, 0, 0});
+  GameObject* hand = part("Hand", &arm->transform(), {2, 0, 0});
+  GameObject* held = part("Held", &root->transform(), {-2, 0, 0});
+  GameObject* heldTip = part("HeldTip", &held->transform(), {-2, 0, 0});
+  auto* heldBody = held->AddComponent<Rigidbody>();
+  heldBody->isKinematic = true;
+  Box(w, "After", {-30, 0, 0}, {1, 1, 1});
+  auto* body = root->AddComponent<Rigidbody>();
+  body->useGravity = false;
+  w.Step(kStep);
+
+  struct Want {
+    GameObject* go;
+    Rigidbody* body;
+  };
+  const Want wants[] = {{root, body}, {arm, body}, {hand, body}, {held, heldBody}, {heldTip, heldBody}};
+  for (const Want& want : wants)
+    EXPECT_EQ(want.go->GetComponent<SphereCollider>()->attachedRigidbody(), want.body) << want.go->name;
+  EXPECT_EQ(GameObject::Find("Before")->GetComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+
+  // The body carries its own colliders 3 m sideways; a ray down finds the hand where it went.
+  body->setVelocity({0, 0, 3 / (10 * kStep)});
+  for (int i = 0; i < 10; ++i) w.Step(kStep);
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(hand->transform().position() + Vector3(0, 5, 0), vec3::down, hit, 10));
+  EXPECT_EQ(hit.collider->gameObject().name, "Hand");
+  EXPECT_GT(hand->transform().position().z, 2.5f);
+
+  body->setEnabled(false);
+  for (const Want& want : wants)
+    EXPECT_EQ(want.go->GetComponent<SphereCollider>()->attachedRigidbody(), want.body == body ? nullptr : heldBody)
+        << want.go->name << " with the body off";
+  body->setEnabled(true);
+  for (const Want& want : wants)
+    EXPECT_EQ(want.go->GetComponent<SphereCollider>()->attachedRigidbody(), want.body) << want.go->name << " again";
+}
+
 }  // namespace
