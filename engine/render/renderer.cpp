@@ -230,16 +230,15 @@ void main() {
 }
 )";
 
-const char* kSkyFS = R"(#version 330 core
+// HAS_TEX: the material's panorama instead of the drawn gradient, clouds and sun (one program each).
+const char* kSkyFS = R"(
 in vec2 vNdc;
-uniform mat4 uInvViewProj;  // of the camera's rotation only
-uniform float uRotation;    // degrees about the vertical
+uniform mat4 uInvViewProj;  // of the camera's rotation only, with the sky's own turn about the vertical
 uniform vec3 uTint;
 uniform float uExposure;
 uniform vec3 uSkyColor;
 uniform vec3 uHorizonColor;
 uniform vec3 uGroundColor;
-uniform int uHasTex;
 uniform sampler2D uTex;
 uniform float uClouds;
 uniform float uSun;
@@ -253,12 +252,8 @@ float noise(vec2 p) {
 void main() {
   vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
   vec3 dir = normalize(p.xyz / p.w);
-  // Turning the sky by +r shows what was r degrees to the left.
-  float r = radians(uRotation);
-  float cs = cos(r), sn = sin(r);
-  dir = vec3(cs * dir.x + sn * dir.z, dir.y, -sn * dir.x + cs * dir.z);
   vec3 c;
-  if (uHasTex == 1) {
+  if (HAS_TEX == 1) {
     float u = atan(dir.x, dir.z) / 6.2831853 + 0.5;
     float v = asin(clamp(dir.y, -1.0, 1.0)) / 3.1415927 + 0.5;
     c = texture(uTex, vec2(u, v)).rgb;
@@ -367,8 +362,8 @@ struct SpriteUniforms {
   FogUniforms fog;
 };
 struct SkyUniforms {
-  GLint invViewProj = -1, rotation = -1, tint = -1, exposure = -1, skyColor = -1, horizonColor = -1,
-        groundColor = -1, hasTex = -1, tex = -1, clouds = -1, sun = -1;
+  GLint invViewProj = -1, tint = -1, exposure = -1, skyColor = -1, horizonColor = -1, groundColor = -1, tex = -1,
+        clouds = -1, sun = -1;
 };
 
 struct GpuTexture {
@@ -405,7 +400,7 @@ class GpuResources : public WindowResources {
   };
   std::unordered_map<uint32_t, std::unique_ptr<MeshVariant>> meshVariants;
   uint64_t meshPass = 0;
-  Program sprite, sky, depth;
+  Program sprite, sky, skyTex, depth;
   GLint depthLightViewProj = -1;
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 0;
@@ -414,7 +409,7 @@ class GpuResources : public WindowResources {
   glm::vec4 aoRect{0};
   double aoSignature[4] = {-1, 0, 0, 0};  // what the map was built from: count, centre and radius sums
   SpriteUniforms spriteU;
-  SkyUniforms skyU;
+  SkyUniforms skyU, skyTexU;
   GLuint instanceVbo = 0;
   std::vector<float> instanceData;
   std::vector<FrameItem> frameItems;  // this frame's drawable mesh renderers (see gatherItems)
@@ -438,7 +433,8 @@ class GpuResources : public WindowResources {
     depth.build(kDepthVS, kDepthFS, "shadow depth");
     depthLightViewProj = depth.loc("uLightViewProj");
     sprite.build(kSpriteVS, std::string("#version 330 core\n#define FOG_MODE uFogMode\n") + fog + kSpriteFSMain, "sprite");
-    sky.build(kSkyVS, kSkyFS, "sky");
+    sky.build(kSkyVS, std::string("#version 330 core\n#define HAS_TEX 0\n") + kSkyFS, "sky");
+    skyTex.build(kSkyVS, std::string("#version 330 core\n#define HAS_TEX 1\n") + kSkyFS, "textured sky");
     cacheUniforms();
     glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &skyVao);
@@ -490,7 +486,22 @@ class GpuResources : public WindowResources {
     if (aoTex) glDeleteTextures(1, &aoTex);
     glDeleteProgram(sprite.id);
     glDeleteProgram(sky.id);
+    glDeleteProgram(skyTex.id);
     freeTarget();
+  }
+
+  static SkyUniforms skyUniformsOf(Program& p) {
+    SkyUniforms u;
+    u.invViewProj = p.loc("uInvViewProj");
+    u.tint = p.loc("uTint");
+    u.exposure = p.loc("uExposure");
+    u.skyColor = p.loc("uSkyColor");
+    u.horizonColor = p.loc("uHorizonColor");
+    u.groundColor = p.loc("uGroundColor");
+    u.tex = p.loc("uTex");
+    u.clouds = p.loc("uClouds");
+    u.sun = p.loc("uSun");
+    return u;
   }
 
   static FogUniforms fogOf(Program& p) {
@@ -538,17 +549,8 @@ class GpuResources : public WindowResources {
     spriteU.tex = sprite.loc("uTex");
     spriteU.color = sprite.loc("uColor");
     spriteU.fog = fogOf(sprite);
-    skyU.invViewProj = sky.loc("uInvViewProj");
-    skyU.rotation = sky.loc("uRotation");
-    skyU.tint = sky.loc("uTint");
-    skyU.exposure = sky.loc("uExposure");
-    skyU.skyColor = sky.loc("uSkyColor");
-    skyU.horizonColor = sky.loc("uHorizonColor");
-    skyU.groundColor = sky.loc("uGroundColor");
-    skyU.hasTex = sky.loc("uHasTex");
-    skyU.tex = sky.loc("uTex");
-    skyU.clouds = sky.loc("uClouds");
-    skyU.sun = sky.loc("uSun");
+    skyU = skyUniformsOf(sky);
+    skyTexU = skyUniformsOf(skyTex);
   }
 
   void initImGui() {
@@ -891,16 +893,22 @@ void drawSky(GpuResources& g, const Camera& cam, float aspect) {
   glm::mat4 view = cam.worldToCameraMatrix();
   view[3] = glm::vec4(0, 0, 0, 1);
   glm::mat4 proj = glm::perspectiveLH_NO(glm::radians(std::clamp(cam.fieldOfView, 0.01f, 179.f)), aspect, 0.1f, 10.f);
-  const SkyUniforms& u = g.skyU;
-  glUseProgram(g.sky.id);
-  glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(proj * view)));
-  glUniform1f(u.rotation, m->GetFloat("_Rotation", 0));
+  const bool hasTex = m->mainTexture != nullptr;
+  const SkyUniforms& u = hasTex ? g.skyTexU : g.skyU;
+  glUseProgram(hasTex ? g.skyTex.id : g.sky.id);
+  // Turning the sky by +r shows what was r degrees to the left: the view direction is turned about
+  // the vertical before the sky is looked up.
+  const float r = glm::radians(m->GetFloat("_Rotation", 0));
+  const float cs = std::cos(r), sn = std::sin(r);
+  glm::mat4 turn(1);
+  turn[0][0] = cs, turn[2][0] = sn;
+  turn[0][2] = -sn, turn[2][2] = cs;
+  glUniformMatrix4fv(u.invViewProj, 1, GL_FALSE, glm::value_ptr(turn * glm::inverse(proj * view)));
   glUniform3fv(u.tint, 1, glm::value_ptr(rgb(m->GetColor("_Tint", Color{1, 1, 1, 1}))));
   glUniform1f(u.exposure, m->GetFloat("_Exposure", 1));
   glUniform3fv(u.skyColor, 1, glm::value_ptr(rgb(m->GetColor("_SkyColor", Color{0.28f, 0.50f, 0.85f, 1}))));
   glUniform3fv(u.horizonColor, 1, glm::value_ptr(rgb(m->GetColor("_HorizonColor", Color{0.72f, 0.80f, 0.90f, 1}))));
   glUniform3fv(u.groundColor, 1, glm::value_ptr(rgb(m->GetColor("_GroundColor", Color{0.36f, 0.34f, 0.32f, 1}))));
-  glUniform1i(u.hasTex, m->mainTexture ? 1 : 0);
   glUniform1f(u.clouds, m->GetFloat("_CloudAmount", 0.6f));
   glUniform1f(u.sun, m->GetFloat("_SunIntensity", 1));
   glActiveTexture(GL_TEXTURE0);

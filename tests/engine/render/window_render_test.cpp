@@ -413,6 +413,26 @@ TEST_F(WindowRender, SkyRotationTurnsTheSky) {
   sky->SetFloat("_Rotation", 0);
   frame();
   EXPECT_EQ(px, before);
+
+  // A panorama in four quarters of u (red, green, blue, yellow), seen level at 45 degrees to the
+  // right of +z: the middle of the blue quarter; turning the sky by +90 degrees shows what was to the
+  // right, by -90 what was to the left.
+  auto pano = Texture::Solid(4, 1, 255, 0, 0);
+  const uint8_t quarters[4][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}};
+  for (int q = 0; q < 4; ++q)
+    for (int k = 0; k < 3; ++k) pano->pixels[size_t(q * 4 + k)] = quarters[q][k];
+  pano->filter = false;
+  sky->mainTexture = pano;
+  camera->transform().setEulerAngles({0, 45, 0});
+  struct Turn {
+    float degrees;
+    Pixel want;
+  };
+  for (Turn t : {Turn{0, {0, 0, 255}}, Turn{90, {255, 255, 0}}, Turn{-90, {0, 255, 0}}}) {
+    sky->SetFloat("_Rotation", t.degrees);
+    frame();
+    ExpectNear(at(w / 2, h / 2), t.want, 2, ("panorama turned by " + std::to_string(int(t.degrees))).c_str());
+  }
 }
 
 TEST_F(WindowRender, FogTintsTheDistantFloor) {
