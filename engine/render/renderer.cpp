@@ -79,9 +79,10 @@ vec3 applyFog(vec3 c, vec3 world) {
 )";
 
 // The features a draw uses are compile-time switches, one program per combination (see
-// MeshVariant): LIT, WORLD_UV, BUMP, AO, SHADOW_TAPS (0, 1 or 4) and FOG_MODE. The software
+// MeshVariant): LIT, WORLD_UV, BUMP, AO, SHADOW_TAPS (0, 1 or 4), FOG_MODE and POINT_LIGHTS. The software
 // rasteriser pays for every branch it meets even when no pixel takes it, so each program holds only
 // the code its draws run; the results are those of the one shader with run-time switches.
+// POINT_LIGHTS: whether the frame has point lights at all (their count stays a uniform).
 const char* kMeshFSMain = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -164,7 +165,7 @@ void main() {
     else ndl = 0.0;
     // A little less ambient on faces turned down or sideways, so shapes read in the shade.
     vec3 light = uAmbient * ((0.9 + 0.1 * n.y) * ao) + uLightColor * (ndl * (0.7 + 0.3 * ao));
-    for (int i = 0; i < uPointCount; ++i) {
+    for (int i = 0; i < (POINT_LIGHTS == 1 ? uPointCount : 0); ++i) {
       vec3 d = uPointPosRange[i].xyz - vWorld;
       float dist = length(d);
       float att = clamp(1.0 - dist / max(uPointPosRange[i].w, 1e-3), 0.0, 1.0);
@@ -356,7 +357,7 @@ struct MeshUniforms {
 // The switches of one mesh program (see kMeshFSMain): the draw's own in the low bits, the frame's
 // shadow taps and fog mode above them.
 constexpr uint32_t kVariantLit = 1, kVariantWorldUV = 2, kVariantBump = 4, kVariantAo = 8;
-constexpr uint32_t kVariantShadowShift = 4, kVariantFogShift = 6;
+constexpr uint32_t kVariantShadowShift = 4, kVariantFogShift = 6, kVariantPoints = 256;
 struct SpriteUniforms {
   GLint viewProj = -1, tex = -1, color = -1;
   FogUniforms fog;
@@ -519,7 +520,8 @@ class GpuResources : public WindowResources {
                                 "\n#define BUMP " + std::to_string(key & kVariantBump ? 1 : 0) +
                                 "\n#define AO " + std::to_string(key & kVariantAo ? 1 : 0) +
                                 "\n#define SHADOW_TAPS " + std::to_string(taps == 2 ? 4 : int(taps)) +
-                                "\n#define FOG_MODE " + std::to_string((key >> kVariantFogShift) & 3u) + "\n";
+                                "\n#define FOG_MODE " + std::to_string((key >> kVariantFogShift) & 3u) +
+                                "\n#define POINT_LIGHTS " + std::to_string(key & kVariantPoints ? 1 : 0) + "\n";
     Program& p = slot->prog;
     p.build(kMeshVS, defines + kFogFS + kMeshFSMain, "mesh");
     MeshUniforms& u = slot->u;
@@ -1076,11 +1078,12 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
   glm::vec3 camPos = cam.transform().position();
   auto planes = frustum(viewProj);
 
-  // The frame's switches of the mesh programs: shadow taps (0, 1 or 4) and fog mode.
+  // The frame's switches of the mesh programs: shadow taps (0, 1 or 4), fog mode, point lights.
   const uint32_t shadowBits = lights.shadowTaps == 0 ? 0u : lights.shadowTaps == 1 ? 1u : 2u;
   const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
   const uint32_t fogBits = fogMode == 0 ? 0u : fogMode == 1 ? 1u : fogMode == 2 ? 2u : 3u;
-  const uint32_t frameVariant = (shadowBits << kVariantShadowShift) | (fogBits << kVariantFogShift);
+  const uint32_t frameVariant = (shadowBits << kVariantShadowShift) | (fogBits << kVariantFogShift) |
+                                (lights.points > 0 ? kVariantPoints : 0u);
 
   // Culling reads the frame's list of drawable renderers with their cached bounds.
   std::vector<DrawItem> opaque, blended;

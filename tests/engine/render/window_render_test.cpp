@@ -323,6 +323,34 @@ TEST_F(WindowRender, EachObjectDrawsAsItDoesAloneWhateverIsDrawnBesideIt) {
   RenderSettings::fog = false;
 }
 
+TEST_F(WindowRender, APointLightBrightensTheFloorWithinItsRangeWhileItIsOn) {
+  buildScene();
+  GameObject::Find("Sun")->GetComponent<Light>()->intensity = 0;
+  GameObject::Find("Cube")->SetActive(false);
+  GameObject* lamp = world.CreateGameObject("Lamp");
+  lamp->transform().setPosition({-2, 1, -3});
+  auto* light = lamp->AddComponent<Light>();
+  light->type = LightType::Point;
+  light->range = 3;
+  light->color = {1, 1, 1, 1};
+  light->intensity = 1;
+  const Vector3 under{-2, 0, -3}, outside{2.5f, 0, -3};  // 1 m and 4.7 m from the lamp
+  lamp->SetActive(false);
+  frame();
+  const Pixel darkUnder = atWorld(under), darkOutside = atWorld(outside);
+  ExpectNear(darkUnder, darkOutside, 2, "no light: the floor is even");
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round ? "switched on again" : "switched on");
+    lamp->SetActive(true);
+    frame();
+    EXPECT_GT(atWorld(under).g, darkUnder.g + 40) << "under the lamp";
+    ExpectNear(atWorld(outside), darkOutside, 2, "beyond its range");
+    lamp->SetActive(false);
+    frame();
+    ExpectNear(atWorld(under), darkUnder, 2, "switched off");
+  }
+}
+
 TEST_F(WindowRender, StaticMapGeometryDarkensTheFloorBesideIt) {
   buildScene();
   // A light grey floor, static, with a static 3 m wall across it at z = 2; the sun off so only the
