@@ -106,6 +106,8 @@ int RunWindowed(engine::World& world, const RunOptions& opt, int sceneIndex) {
   }
   // A player at the window: links open in the desktop's browser and a share goes to the clipboard.
   engine::UseDesktopOpeners();
+  // Nothing reads frames back but --screenshot: the others go straight into the window.
+  engine::Renderer::SetKeepFrames(!opt.screenshot.empty());
   bool firstFrame = true;
   auto last = std::chrono::steady_clock::now();
   auto report = [&] {

@@ -30,6 +30,7 @@ namespace {
 
 std::function<void(int, int)> g_overlay;
 bool g_drawUi = true;
+bool g_keepFrames = true;
 
 // ---------------------------------------------------------------------------------------------
 // Shaders
@@ -1567,6 +1568,8 @@ Renderer::~Renderer() = default;
 
 void Renderer::SetOverlay(std::function<void(int, int)> overlay) { g_overlay = std::move(overlay); }
 void Renderer::SetDrawUi(bool on) { g_drawUi = on; }
+void Renderer::SetKeepFrames(bool on) { g_keepFrames = on; }
+bool Renderer::KeepFrames() { return g_keepFrames; }
 
 GpuResources* Renderer::gpu() {
   Window* w = Window::current();
@@ -1628,8 +1631,15 @@ void Renderer::render() {
   if (!win) return;  // headless: nothing to draw, no GL touched
   GpuResources* g = gpu();
   int W = win->width(), H = win->height();
-  g->ensureTarget(W, H);
-  glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+  // Kept frames are drawn offscreen and copied to the window, so the last one can still be read
+  // after it was shown; otherwise the frame goes straight into the window.
+  GLuint target = 0;
+  if (g_keepFrames) {
+    g->ensureTarget(W, H);
+    target = g->fbo;
+  }
+  g->frameReady = false;
+  glBindFramebuffer(GL_FRAMEBUFFER, target);
   glViewport(0, 0, W, H);
   glDisable(GL_SCISSOR_TEST);
   glClearColor(0, 0, 0, 1);
@@ -1654,9 +1664,9 @@ void Renderer::render() {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     for (Camera* cam : cameras) drawCamera(*g, *this, *cam, sw, sh, lights);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, g->sceneFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, g->fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, W, H);
     lastSceneSize_[0] = sw;
     lastSceneSize_[1] = sh;
@@ -1694,11 +1704,13 @@ void Renderer::render() {
   g_lastCounts = g_counts;
 
   // Show it.
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  if (g_keepFrames) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, g->fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, W, H, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    g->frameReady = true;
+  }
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  g->frameReady = true;
   ++framesDrawn_;
   if (framesDrawn_ % 600 == 0) g->collect();
   if (present_) win->Present();
@@ -1729,6 +1741,10 @@ bool Renderer::Screenshot(const std::filesystem::path& file) {
   std::vector<uint8_t> px;
   if (!Window::current()) {
     Debug::LogError("screenshot " + file.string() + ": no window (screenshots need a window, not --headless)");
+    return false;
+  }
+  if (!g_keepFrames) {
+    Debug::LogError("screenshot " + file.string() + ": frames are not kept in this run");
     return false;
   }
   if (!ReadFrame(w, h, px)) {

@@ -47,10 +47,17 @@ class Renderer : public Service {
   // Whether the built-in drawing of the engine/ui widgets runs (on by default) before the overlay.
   static void SetDrawUi(bool on);
 
+  // Whether frames are kept for ReadFrame and Screenshot (on by default): each is drawn offscreen and
+  // copied to the window. Off, frames go straight into the window (one full-screen copy a frame less)
+  // and cannot be read back; the game turns it off for plain play (no script, no --screenshot).
+  static void SetKeepFrames(bool on);
+  static bool KeepFrames();
+
   // Writes the last drawn frame as PNG; false (with a logged error) headless, before the first frame,
-  // or when the file cannot be written.
+  // with frames not kept, or when the file cannot be written.
   static bool Screenshot(const std::filesystem::path& file);
-  // The last drawn frame as RGBA8, first row at the top; empty when nothing was drawn.
+  // The last drawn frame as RGBA8, first row at the top; false when nothing was drawn or frames are
+  // not kept.
   static bool ReadFrame(int& w, int& h, std::vector<uint8_t>& rgba);
 
   // The counts of the last frame drawn into a window (zero before the first).

@@ -7,8 +7,10 @@
 
 #include "tests/support/window_test.h"
 #include "engine/core/world.h"
+#include "engine/device/device.h"
 #include "engine/render/camera.h"
 #include "engine/render/components.h"
+#include "engine/render/gl.h"
 #include "engine/render/particles.h"
 #include "engine/render/quality.h"
 #include "engine/render/renderer.h"
@@ -131,6 +133,51 @@ TEST_F(WindowRender, SkyFloorAndCubeLandWhereTheCameraSaysAndTheScreenshotMatche
   EXPECT_EQ(0, std::memcmp(img, px.data(), px.size()));
   stbi_image_free(img);
   fs::remove(shot);
+}
+
+// With frames not kept (plain play) the frame goes straight into the window: the window's back buffer,
+// read before it is shown, holds the same picture as a kept frame (at full quality, and at the low
+// level, whose smaller 3D pass is scaled up into the window), and reading frames back is refused.
+TEST_F(WindowRender, FramesNotKeptGoStraightIntoTheWindowAndCannotBeRead) {
+  buildScene();
+  Renderer& renderer = world.service<Renderer>();
+  for (int level : {2, 0}) {
+    SCOPED_TRACE("quality level " + std::to_string(level));
+    Device::SetQualityLevel(level);
+    frame();
+    const std::vector<uint8_t> kept = px;
+    renderer.setPresent(false);  // the back buffer stays as drawn
+    Renderer::SetKeepFrames(false);
+    // Magenta first, so what an earlier frame left in the window cannot pass for this one.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(1, 0, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    window->PumpEvents(nullptr);
+    world.Frames(1);
+    std::vector<uint8_t> raw(size_t(w) * size_t(h) * 4), direct(raw.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    const size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y) std::copy_n(&raw[size_t(y) * row], row, &direct[size_t(h - 1 - y) * row]);
+    for (size_t i = 3; i < direct.size(); i += 4) direct[i] = 255;
+    int rw = 0, rh = 0;
+    std::vector<uint8_t> read;
+    EXPECT_FALSE(Renderer::ReadFrame(rw, rh, read));
+    EXPECT_FALSE(Renderer::Screenshot(fs::temp_directory_path() / "ls_not_kept.png"));
+    EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "ls_not_kept.png"));
+    Renderer::SetKeepFrames(true);
+    renderer.setPresent(true);
+    // The window's pixel format may round a colour exactly halfway between two levels the other way.
+    int worst = 0;
+    for (size_t i = 0; i < direct.size(); ++i) worst = std::max(worst, std::abs(int(direct[i]) - int(kept[i])));
+    EXPECT_LE(worst, 1) << "the window's picture differs from the kept frame's";
+    frame();  // kept again: readable
+    EXPECT_EQ(px, kept);
+  }
+  Device::SetQualityLevel(2);
 }
 
 TEST_F(WindowRender, AMissingModelShowsAsTheCheckerboardPlaceholder) {
