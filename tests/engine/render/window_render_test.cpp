@@ -17,6 +17,7 @@
 #include "engine/render/ui_draw.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphics.h"
+#include "engine/util/debug.h"
 #include "engine/window/window.h"
 
 using namespace engine;
@@ -396,6 +397,56 @@ TEST_F(WindowRender, APointLightBrightensTheFloorWithinItsRangeWhileItIsOn) {
     frame();
     ExpectNear(atWorld(under), darkUnder, 2, "switched off");
   }
+}
+
+// Every mix of a draw's features (lit or unlit, world tiling, normal map, occlusion) under each frame
+// setting (shadows off, low and high, each fog mode, point lights or none) builds a program that
+// compiles, links and draws: nothing is logged as an error.
+TEST_F(WindowRender, EveryMixOfFeaturesAndFrameSettingsDraws) {
+  buildScene();
+  GameObject::Find("Cube")->SetActive(false);
+  auto stripes = Texture::Solid(2, 1, 250, 250, 40);
+  stripes->filter = false;
+  int n = 0;
+  for (int lit : {0, 1})
+    for (int tiled : {0, 1})
+      for (int bumped : {0, 1})
+        for (int occluded : {0, 1}) {
+          if (!lit && (bumped || occluded)) continue;  // unlit draws have neither
+          auto m = std::make_shared<Material>(lit ? "Standard" : "Unlit");
+          m->mainTexture = stripes;
+          if (tiled) m->SetFloat("_WorldUV", 0.5f);
+          if (bumped) m->SetTexture("_BumpMap", TiltedNormals());
+          GameObject* go = world.CreateGameObject("Mix" + std::to_string(n));
+          go->isStatic = occluded;
+          go->transform().setPosition({float(n % 5) * 1.6f - 3.2f, 0.5f, float(n / 5) * 1.6f - 2});
+          go->AddComponent<MeshRenderer>()->sharedMaterial = m;
+          ++n;
+        }
+  GameObject* lamp = world.CreateGameObject("Lamp");
+  lamp->transform().setPosition({0, 2, -2});
+  auto* light = lamp->AddComponent<Light>();
+  light->type = LightType::Point;
+  Debug::TakeBuffered();
+  // Each value of each frame setting at least once (the programs are built the first time they are
+  // needed, so a full cross of the settings would mostly wait for the compiler).
+  struct Setting {
+    const char* shadows;
+    int fog;
+    bool points;
+  };
+  for (Setting f : {Setting{"off", 0, false}, Setting{"low", 1, true}, Setting{"high", 2, false}, Setting{"high", 3, true}}) {
+    SCOPED_TRACE(std::string("shadows ") + f.shadows + ", fog " + std::to_string(f.fog) + (f.points ? ", point light" : ""));
+    ASSERT_TRUE(RenderQuality::SetShadowOverride(f.shadows));
+    RenderSettings::fog = f.fog > 0;
+    if (f.fog > 0) RenderSettings::fogMode = FogMode(f.fog);
+    lamp->SetActive(f.points);
+    frame();
+    for (const LogLine& line : Debug::TakeBuffered()) EXPECT_NE(line.level, LogLevel::Error) << line.text;
+    ExpectNear(at(160, 3), {26, 77, 230}, 40, "the sky is still drawn");
+  }
+  RenderQuality::SetShadowOverride("auto");
+  RenderSettings::fog = false;
 }
 
 TEST_F(WindowRender, StaticMapGeometryDarkensTheFloorBesideIt) {
