@@ -80,10 +80,10 @@ vec3 applyFog(vec3 c, vec3 world) {
 )";
 
 // The features a draw uses are compile-time switches, one program per combination (see
-// MeshVariant): LIT, WORLD_UV, BUMP, AO, SHADOW_TAPS (0, 1 or 4), FOG_MODE and POINT_LIGHTS. The software
-// rasteriser pays for every branch it meets even when no pixel takes it, so each program holds only
-// the code its draws run; the results are those of the one shader with run-time switches.
-// POINT_LIGHTS: whether the frame has point lights at all (their count stays a uniform).
+// MeshVariant): LIT, WORLD_UV, BUMP, AO, SHADOW_TAPS (0, 1 or 4), FOG_MODE and POINT_LIGHTS (whether
+// the frame has point lights at all; their count stays a uniform). The software rasteriser pays for
+// every branch it meets even when no pixel takes it, so each program holds only the code its draws
+// run; the results are those of the one shader with run-time switches.
 const char* kMeshFSMain = R"(
 in vec3 vNormal;
 in vec2 vUv;
@@ -349,14 +349,14 @@ struct FogUniforms {
   GLint mode = -1, color = -1, params = -1, camPos = -1;
 };
 struct MeshUniforms {
-  GLint viewProj = -1, tex = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1,
-        pointPosRange = -1, pointColor = -1, shadowMap = -1, shadowMatrix = -1, shadowTexel = -1,
-        worldUV = -1, bumpTex = -1, bumpScale = -1, aoMap = -1, aoRect = -1, aoStrength = -1;
+  GLint viewProj = -1, lightDir = -1, lightColor = -1, ambient = -1, pointCount = -1, pointPosRange = -1,
+        pointColor = -1, shadowMatrix = -1, shadowTexel = -1, worldUV = -1, bumpScale = -1, aoRect = -1,
+        aoStrength = -1;
   FogUniforms fog;
 };
 
 // The switches of one mesh program (see kMeshFSMain): the draw's own in the low bits, the frame's
-// shadow taps and fog mode above them.
+// shadow taps, fog mode and point lights above them.
 constexpr uint32_t kVariantLit = 1, kVariantWorldUV = 2, kVariantBump = 4, kVariantAo = 8;
 constexpr uint32_t kVariantShadowShift = 4, kVariantFogShift = 6, kVariantPoints = 256;
 struct SpriteUniforms {
@@ -525,22 +525,25 @@ class GpuResources : public WindowResources {
                                 "\n#define POINT_LIGHTS " + std::to_string(key & kVariantPoints ? 1 : 0) + "\n";
     Program& p = slot->prog;
     p.build(kMeshVS, defines + kFogFS + kMeshFSMain, "mesh");
+    // The texture units never change: the material's texture, the shadow map, the normal map and the
+    // occlusion map.
+    glUseProgram(p.id);
+    glUniform1i(p.loc("uTex"), 0);
+    glUniform1i(p.loc("uShadowMap"), 1);
+    glUniform1i(p.loc("uBumpTex"), 2);
+    glUniform1i(p.loc("uAoMap"), 3);
     MeshUniforms& u = slot->u;
     u.viewProj = p.loc("uViewProj");
-    u.tex = p.loc("uTex");
     u.lightDir = p.loc("uLightDir");
     u.lightColor = p.loc("uLightColor");
     u.ambient = p.loc("uAmbient");
     u.pointCount = p.loc("uPointCount");
     u.pointPosRange = p.loc("uPointPosRange");
     u.pointColor = p.loc("uPointColor");
-    u.shadowMap = p.loc("uShadowMap");
     u.shadowMatrix = p.loc("uShadowMatrix");
     u.shadowTexel = p.loc("uShadowTexel");
     u.worldUV = p.loc("uWorldUV");
-    u.bumpTex = p.loc("uBumpTex");
     u.bumpScale = p.loc("uBumpScale");
-    u.aoMap = p.loc("uAoMap");
     u.aoRect = p.loc("uAoRect");
     u.aoStrength = p.loc("uAoStrength");
     u.fog = fogOf(p);
@@ -1081,8 +1084,7 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
 
   // The frame's switches of the mesh programs: shadow taps (0, 1 or 4), fog mode, point lights.
   const uint32_t shadowBits = lights.shadowTaps == 0 ? 0u : lights.shadowTaps == 1 ? 1u : 2u;
-  const int fogMode = RenderSettings::fog ? int(RenderSettings::fogMode) : 0;
-  const uint32_t fogBits = fogMode == 0 ? 0u : fogMode == 1 ? 1u : fogMode == 2 ? 2u : 3u;
+  const uint32_t fogBits = RenderSettings::fog ? uint32_t(std::clamp(int(RenderSettings::fogMode), 0, 3)) : 0u;
   const uint32_t frameVariant = (shadowBits << kVariantShadowShift) | (fogBits << kVariantFogShift) |
                                 (lights.points > 0 ? kVariantPoints : 0u);
 
@@ -1145,7 +1147,6 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
     if (v.pass == pass) return u;
     v.pass = pass;
     glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1i(u.tex, 0);
     glUniform3fv(u.lightDir, 1, glm::value_ptr(lights.dir));
     glUniform3fv(u.lightColor, 1, glm::value_ptr(lights.color));
     glUniform3fv(u.ambient, 1, glm::value_ptr(lights.ambient));
@@ -1155,25 +1156,23 @@ void drawCamera(GpuResources& g, Renderer& rs, Camera& cam, int W, int H, const 
       glUniform3fv(u.pointColor, lights.points, glm::value_ptr(lights.pointColor[0]));
     }
     setFog(u.fog, camPos);
-    glUniform1i(u.shadowMap, 1);
-    glUniform1i(u.bumpTex, 2);
-    glUniform1i(u.aoMap, 3);
-    glUniform1f(u.aoStrength, 0);
-    if (lights.aoStrength > 0) {
-      glUniform4fv(u.aoRect, 1, glm::value_ptr(lights.aoRect));
-      glActiveTexture(GL_TEXTURE3);
-      glBindTexture(GL_TEXTURE_2D, g.aoTex);
-      glActiveTexture(GL_TEXTURE0);
-    }
+    if (lights.aoStrength > 0) glUniform4fv(u.aoRect, 1, glm::value_ptr(lights.aoRect));
     if (lights.shadowTaps) {
       glUniformMatrix4fv(u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(lights.shadowMatrix));
       glUniform1f(u.shadowTexel, lights.shadowTexel);
-      glActiveTexture(GL_TEXTURE1);
-      glBindTexture(GL_TEXTURE_2D, g.shadowTex);
-      glActiveTexture(GL_TEXTURE0);
     }
     return u;
   };
+  // The frame's shadow and occlusion maps, on the units every mesh program reads them from.
+  if (lights.aoStrength > 0) {
+    glActiveTexture(GL_TEXTURE3);
+    glBindTexture(GL_TEXTURE_2D, g.aoTex);
+  }
+  if (lights.shadowTaps) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, g.shadowTex);
+  }
+  glActiveTexture(GL_TEXTURE0);
   // Depth first, then shading only where each pixel's nearest surface is: the rasteriser tests depth
   // before it shades, so covered surfaces (the ground behind walls and containers) cost no shading.
   if (!opaque.empty()) {
@@ -1569,7 +1568,6 @@ Renderer::~Renderer() = default;
 void Renderer::SetOverlay(std::function<void(int, int)> overlay) { g_overlay = std::move(overlay); }
 void Renderer::SetDrawUi(bool on) { g_drawUi = on; }
 void Renderer::SetKeepFrames(bool on) { g_keepFrames = on; }
-bool Renderer::KeepFrames() { return g_keepFrames; }
 
 GpuResources* Renderer::gpu() {
   Window* w = Window::current();

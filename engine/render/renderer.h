@@ -51,7 +51,6 @@ class Renderer : public Service {
   // copied to the window. Off, frames go straight into the window (one full-screen copy a frame less)
   // and cannot be read back; the game turns it off for plain play (no script, no --screenshot).
   static void SetKeepFrames(bool on);
-  static bool KeepFrames();
 
   // Writes the last drawn frame as PNG; false (with a logged error) headless, before the first frame,
   // with frames not kept, or when the file cannot be written.

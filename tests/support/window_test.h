@@ -33,6 +33,15 @@ class SmallWindowTest : public ::testing::Test {
 // The same with a world whose frames are drawn and read back, seen through `camera`.
 class SceneWindowTest : public SmallWindowTest {
  protected:
+  // The main camera at the origin looking along +Z, 60 degrees high, clearing to black.
+  void addCamera() {
+    engine::GameObject* camGo = world.CreateGameObject("Main Camera");
+    camGo->tag = "MainCamera";
+    camera = camGo->AddComponent<engine::Camera>();
+    camera->fieldOfView = 60;
+    camera->clearFlags = engine::CameraClearFlags::SolidColor;
+    camera->backgroundColor = {0, 0, 0, 1};
+  }
   void frame() {
     window->PumpEvents(nullptr);
     world.Frames(1);

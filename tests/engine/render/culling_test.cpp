@@ -23,13 +23,7 @@ class Culling : public lstest::SceneWindowTest {
   void SetUp() override {
     if (!window) GTEST_SKIP() << "no display (DISPLAY unset): run under xvfb-run to draw";
     RenderSettings::Reset();
-    // Camera at the origin looking along +Z over a black background.
-    GameObject* camGo = world.CreateGameObject("Main Camera");
-    camGo->tag = "MainCamera";
-    camera = camGo->AddComponent<Camera>();
-    camera->fieldOfView = 60;
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = {0, 0, 0, 1};
+    addCamera();
   }
   void TearDown() override { RenderSettings::Reset(); }
 

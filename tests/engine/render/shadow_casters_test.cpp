@@ -27,13 +27,8 @@ class ShadowCasters : public lstest::SceneWindowTest {
     RenderSettings::Reset();
     RenderSettings::ambientLight = {0.3f, 0.3f, 0.3f, 1};
     ASSERT_TRUE(RenderQuality::SetShadowOverride("high"));
-    // Camera at the origin looking along +Z over a green floor one metre below it that casts nothing.
-    GameObject* camGo = world.CreateGameObject("Main Camera");
-    camGo->tag = "MainCamera";
-    camera = camGo->AddComponent<Camera>();
-    camera->fieldOfView = 60;
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    camera->backgroundColor = {0, 0, 0, 1};
+    // The camera over a green floor one metre below it that casts nothing.
+    addCamera();
     auto green = std::make_shared<Material>();
     green->color = {0.2f, 0.8f, 0.2f, 1};
     for (int x = -10; x <= 10; x += 10)
